@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the suite and runs every test. Usage: ./test.sh [build-dir]
+set -euo pipefail
+cd "$(dirname "$0")"
+build=${1:-build}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
