@@ -1,0 +1,29 @@
+#include "units.h"
+
+#include "stop.h"
+
+namespace {
+bool taken[max_unit + 1] = {};
+}
+
+bool unit_taken(std::int32_t iu) {
+    return iu >= 0 && iu <= max_unit && taken[iu];
+}
+
+void take_unit(std::int32_t iu) {
+    if (iu >= 0 && iu <= max_unit) taken[iu] = true;
+}
+
+void release_unit(std::int32_t iu) {
+    if (iu >= 0 && iu <= max_unit) taken[iu] = false;
+}
+
+void fnunit(std::int32_t& iu) {
+    for (std::int32_t u = max_unit; u >= 0; --u) {
+        if (!taken[u]) {
+            iu = u;
+            return;
+        }
+    }
+    stop("No FORTRAN units are available (FNUNIT)", stderr);
+}
