@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+const std::string lead = "2004 075 12:00:01.250 EM ";
+
+std::string records(const std::vector<std::string>& depths) {
+    std::string text;
+    for (const std::string& d : depths) text += lead + d + "\n";
+    return text;
+}
+
+const std::string spike_in = records({"10", "11", "50", "12", "13", "14", "15", "16"});
+const std::string spike_out = lead + "10\n" + lead + "11\n#" + lead + "50\n" +
+                              records({"12", "13", "14", "15", "16"});
+
+std::string usage_lines(const std::string& name) {
+    return name + ": Usage error!\n" + name + ": USAGE: " + name +
+           " -t <threshold> -z <filter_size> [inputfile]\n";
+}
+
+std::string setup_block(const std::string& name) {
+    return name + ": Filter has not been setup correctly! \n\n" + usage_lines(name) + name +
+           ": did you use -z (size) and -t (threshold) options? \n";
+}
+
+const std::string usage = usage_lines("marvik");
+const std::string setup = setup_block("marvik");
+const std::string no_input = "marvik: Could not open input file! \n";
+
+TEST(MarvikCli, ExitStatusesAndMessages) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{}, 2, setup},
+        {{"-t", "0.5"}, 2, setup},
+        {{"-z", "3"}, 2, setup},
+        {{"-t", "0", "-z", "3"}, 2, setup},
+        {{"-t", "-1", "-z", "3"}, 2, setup},       // a negative threshold is not a set-up
+        {{"-t", "1", "-z", "0"}, 2, setup},
+        {{"-t", "abc", "-z", "5"}, 1, usage},
+        {{"-t", "1", "-z", "5x"}, 1, usage},
+        {{"-t", "1e3", "-z", "5"}, 1, usage},
+        {{"-t", "1", "-z", "-3"}, 1, usage},       // a negative size is not a window
+        {{"-t", "1", "-z", "99999999999"}, 1, usage},
+        {{"-t", "1", "-z", "5", "a", "b"}, 1, usage},
+        {{"-t", "-1", "-z", "x"}, 1, usage},       // form is checked before set-up
+        {{"-t", "1", "-z", "5", "/nonexistent/cb.asc"}, 3, no_input},
+        {{"-t", "0", "-z", "5", "/nonexistent/cb.asc"}, 2, setup},   // set-up before the input
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.args = c.args;
+        o.stdin_text = spike_in;
+        const RunResult r = run_program(MARVIK_PATH, o);
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        EXPECT_EQ(r.status, c.status) << shown;
+        EXPECT_EQ(r.err, c.err) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+    }
+}
+
+TEST(MarvikCli, GetoptDiagnosticsEndInAUsageError) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-x", "-t", "1", "-z", "3"}, std::vector<std::string>{"-z", "3", "-t"}}) {
+        RunOptions o;
+        o.args = args;
+        const RunResult r = run_program(MARVIK_PATH, o);
+        EXPECT_EQ(r.status, 1) << args[0];
+        ASSERT_GE(r.err.size(), usage.size());
+        EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage) << r.err;
+        EXPECT_NE(r.err, usage) << "getopt's own line comes first";
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(MarvikCli, MessagesBeginWithTheInvokedName) {
+    RunOptions o;
+    o.argv0 = "/usr/local/bin/x";
+    const RunResult r = run_program(MARVIK_PATH, o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, setup_block("x"));
+}
+
+TEST(MarvikCli, FiltersAFileOrStandardInput) {
+    TempDir dir;
+    const std::string path = dir.write("cb.asc", spike_in);
+
+    RunOptions named;
+    named.args = {"-t", "5", "-z", "3", path};
+    named.stdin_text = records({"1", "2", "3"});   // not read
+    RunOptions piped;
+    piped.args = {"-z", "3", "-t", "5"};
+    piped.stdin_text = spike_in;
+    RunOptions redirected;
+    redirected.args = {"-t", "5", "-z", "3"};
+    redirected.stdin_path = path;
+    RunOptions repeated;
+    repeated.args = {"-t", "100", "-z", "9", "-t", "5", "-z", "3", path};   // the last value counts
+
+    for (const RunOptions* o : {&named, &piped, &redirected, &repeated}) {
+        const RunResult r = run_program(MARVIK_PATH, *o);
+        EXPECT_EQ(r.status, 0) << o->args[0];
+        EXPECT_EQ(r.err, "") << o->args[0];
+        EXPECT_EQ(r.out, spike_out) << o->args[0];
+    }
+}
+
+TEST(MarvikCli, SizeValues) {
+    struct Case {
+        const char* size;
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        // 2.5 reads as 2: two valid records are enough to filter, so 50 is
+        // judged against the lower of {10, 50}
+        {"2.5", records({"10", "50"}), lead + "10\n#" + lead + "50\n"},
+        {"3", records({"10", "50"}), records({"10", "50"})},
+        {"4000000000", spike_in, spike_in},   // no stream is that long: all pass through
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.args = {"-t", "5", "-z", c.size};
+        o.stdin_text = c.in;
+        const RunResult r = run_program(MARVIK_PATH, o);
+        EXPECT_EQ(r.status, 0) << c.size;
+        EXPECT_EQ(r.out, c.out) << c.size;
+    }
+}
+
+TEST(MarvikCli, LongLinesAndOddLinesComeOutWhole) {
+    const std::string long_header = "# " + std::string(5000, '=');
+    const std::string long_record = lead + std::string(400, ' ') + "12";
+    const std::string in = long_header + "\n" + records({"10", "11", "50"}) + long_record + "\n\n" +
+                           records({"13", "14"}) + "not a record\n" + lead + "15";   // no final newline
+    const std::string out = long_header + "\n" + records({"10", "11"}) + "#" + lead + "50\n" + long_record +
+                            "\n\n" + records({"13", "14"}) + "not a record\n" + lead + "15\n";
+    RunOptions o;
+    o.args = {"-t", "5", "-z", "3"};
+    o.stdin_text = in;
+    const RunResult r = run_program(MARVIK_PATH, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, out);
+}
+
+TEST(MarvikCli, EmptyInput) {
+    RunOptions o;
+    o.args = {"-t", "5", "-z", "3"};
+    const RunResult r = run_program(MARVIK_PATH, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(MarvikCli, ReadAndWriteFailuresAreNotSuccess) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string stdout_path;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"-t", "5", "-z", "3"}, "/dev/full", 4, "marvik: Could not write output!\n"},
+        {{"-t", "5", "-z", "50"}, "/dev/full", 4, "marvik: Could not write output!\n"},   // passing through
+        {{"-t", "5", "-z", "3", dir.path()}, "", 3, no_input},   // a directory opens but cannot be read
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.args = c.args;
+        o.stdin_text = spike_in;
+        o.stdout_path = c.stdout_path;
+        const RunResult r = run_program(MARVIK_PATH, o);
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+        EXPECT_EQ(r.err, c.err) << c.args.back();
+    }
+}
+
+} // namespace
