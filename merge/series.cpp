@@ -1,10 +1,19 @@
-// Opening and closing a time-series file of the merge program.
+// Opening, closing and line reading of the merge program's time-series files.
+// Lines are read with getline into one buffer per file that lives as long as
+// the file: a merge reads hundreds of thousands of lines.
 #include "series.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/types.h>
+
+#include "stop.h"
 
 series_file::~series_file()
 {
     if (f != nullptr)
         std::fclose(f);
+    std::free(buf);
 }
 
 bool series_file::open(const std::string& path)
@@ -16,14 +25,27 @@ bool series_file::open(const std::string& path)
     return f != nullptr;
 }
 
-namespace {
-void exhausted(std::int32_t& t, std::int32_t& flag)
+std::string_view series_file::line() const
 {
-    t = time_exhausted;
-    flag = 0;
+    return tolts::visible(std::string_view(buf != nullptr ? buf : "", len));
 }
-} // namespace
 
-void deptol(mrgcom& m, series_file&) { exhausted(m.idptim, m.ldep); }
-void magtol(mrgcom& m, series_file&) { exhausted(m.imgtim, m.lmag); }
-void grvtol(mrgcom& m, series_file&) { exhausted(m.igvtim, m.lgrv); }
+line_status read_line(series_file& s)
+{
+    const ssize_t n = ::getline(&s.buf, &s.cap, s.f);
+    if (n < 0) {
+        s.len = 0;
+        return std::ferror(s.f) ? line_status::error : line_status::end_of_file;
+    }
+    s.len = static_cast<std::size_t>(n);
+    return line_status::ok;
+}
+
+void stop_echo(const series_file& s, const char* message)
+{
+    std::fprintf(s.out, "%s\n", message);
+    std::string echo(" ");
+    echo += s.line();
+    echo.resize(1 + tolts::line_width, ' ');
+    stop(echo, s.out);
+}

@@ -3,15 +3,39 @@
 // shared merge state.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "mrgcom.h"
+#include "tolts_reader.h"
 
 // One open time-series file and what its reader keeps between calls.
 struct series_file {
     std::FILE* f = nullptr;
     std::string name;
+    std::FILE* out = stdout;   // where the reader's lines and stop messages go
+
+    // The last line read, as the getline buffer holds it (line end included).
+    char* buf = nullptr;
+    std::size_t cap = 0;
+    std::size_t len = 0;
+
+    tolts::data_line cur{};            // the data line being handed over
+    std::int32_t nvalu = 99;           // group last handed over; above 6: read a line
+    std::int32_t isavdt = 0;           // the date nunixs was computed for
+    bool dated = false;                // whether nunixs has been computed at all
+    std::int32_t nunixs = 0;           // Unix time of that date's midnight
+    float tz = 0.0f;                   // hours of the last time-zone line
+    std::int32_t itz = 0;              // its offset, seconds
+    std::int32_t iuxtmp = -999999999;  // time of the previous value, for the order check
+    std::int32_t jday = 0;             // magnetics: day of the year of the current date
+
+    // Gravity header, read on the reader's first call.
+    bool header_read = false;
+    tolts::zero_reading begin_zero{}, end_zero{};
+    std::int32_t ltncy = 0;            // meter latency, seconds; fixed at 0
 
     series_file() = default;
     ~series_file();
@@ -20,6 +44,9 @@ struct series_file {
 
     // Opens an existing file for reading; false when it cannot be opened.
     bool open(const std::string& path);
+
+    // The columns of the last line a reader looks at (at most 79, no line end).
+    std::string_view line() const;
 };
 
 // Each reads its stream's next value into the pending time and value fields,
@@ -28,3 +55,13 @@ struct series_file {
 void deptol(mrgcom& m, series_file& s);
 void magtol(mrgcom& m, series_file& s);
 void grvtol(mrgcom& m, series_file& s);
+
+// Shared by the readers.
+enum class line_status { ok, end_of_file, error };
+
+// Reads the next line of the file into the reader's buffer.
+line_status read_line(series_file& s);
+
+// Stops the run with `message`, followed by a line holding one blank and the
+// last line read, blank-filled to 79 columns.
+[[noreturn]] void stop_echo(const series_file& s, const char* message);

@@ -1,0 +1,99 @@
+// The gravity reader: the gravity header checked on the first call, then the
+// next value of the gravity file as total gravity in mGal with its manual
+// flag. Stored values are measured gravity in mGal * 10 - 1200000 as the
+// gravity filter writes them; the reader adds 972797 (through the float
+// 972797.4375, truncated) and hands the sum on: no other conversion, no zero
+// or drift correction. A "#%tz" line is an ordinary comment here.
+#include "series.h"
+
+#include "stop.h"
+#include "timeutil.h"
+
+namespace {
+
+constexpr const char* read_error = "gravity input file read error...merge aborted";
+constexpr const char* header_invalid = "gravity input file header invalid...merge aborted";
+
+void exhausted(mrgcom& m)
+{
+    m.igvtim = time_exhausted;
+    m.lgrv = 0;
+}
+
+// One of the three lines after the meter line: they must all be there.
+void header_line(series_file& s)
+{
+    const line_status st = read_line(s);
+    if (st == line_status::error) stop(read_error, s.out);
+    if (st == line_status::end_of_file) stop(header_invalid, s.out);
+}
+
+// False when the file ends before its meter line: the series is empty.
+bool read_header(mrgcom& m, series_file& s)
+{
+    for (;;) {
+        const line_status st = read_line(s);
+        if (st == line_status::error) stop(read_error, s.out);
+        if (st == line_status::end_of_file) return false;
+        if (tolts::kind_of(s.line()) == tolts::line_kind::data) stop(header_invalid, s.out);
+        if (tolts::is_meter_line(s.line())) break;
+    }
+    header_line(s);
+    const auto begin_zero = tolts::parse_zero_reading(s.line());
+    if (!begin_zero) stop(header_invalid, s.out);
+    s.begin_zero = *begin_zero;
+    header_line(s);
+    const auto end_zero = tolts::parse_zero_reading(s.line());
+    if (!end_zero) stop(header_invalid, s.out);
+    s.end_zero = *end_zero;
+    header_line(s);
+    m.nfftyp = tolts::formula_type(s.line());
+    if (m.nfftyp == 0) stop(header_invalid, s.out);
+    return true;
+}
+
+} // namespace
+
+void grvtol(mrgcom& m, series_file& s)
+{
+    if (!s.header_read) {
+        s.header_read = true;
+        if (!read_header(m, s)) {
+            exhausted(m);
+            return;
+        }
+    }
+    for (;;) {
+        if (++s.nvalu > tolts::groups_per_line) {
+            s.nvalu = 1;
+            for (;;) {
+                const line_status st = read_line(s);
+                if (st == line_status::end_of_file) {
+                    exhausted(m);
+                    return;
+                }
+                if (st == line_status::error) stop(read_error, s.out);
+                if (tolts::kind_of(s.line()) == tolts::line_kind::data) break;
+            }
+            if (!tolts::parse_data_line(s.line(), s.cur)) stop(read_error, s.out);
+            if (s.cur.date != s.isavdt) {
+                // Only a real month has a midnight to count from.
+                if (!tolts::month_valid(s.cur)) stop(read_error, s.out);
+                calsec(s.cur.year, s.cur.month, s.cur.day, 0, 0, 0, s.nunixs);
+                s.isavdt = s.cur.date;
+                s.dated = true;
+            }
+        }
+        const tolts::value_group& g = s.cur.groups[static_cast<std::size_t>(s.nvalu - 1)];
+        if (g.value == 0) continue;
+        if (!s.dated) stop(read_error, s.out);   // a line dated 0 before any date: month 0
+        const std::int32_t t = tolts::group_time(s.nunixs, g, -s.ltncy);
+        if (t <= s.iuxtmp) timerp("GRAV", t, s.iuxtmp, s.out);
+        s.iuxtmp = t;
+        if (m.lbegin != 0 && t < m.mrgtim) continue;
+        m.igvtim = t;
+        m.igvval = static_cast<std::int32_t>(static_cast<float>(g.value) + 972797.4375f);
+        m.igvflg = g.flag == tolts::flag_bad ? 1 : 0;
+        return;
+    }
+}
