@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Reference-field modes (keyword MAGREF).
 inline constexpr std::int32_t magref_2001 = 0;  // every value at 2001.0, models to 2005
@@ -43,6 +44,11 @@ void magsyn(std::int32_t icoord, float date, float epoch, float alt, float colat
 // X (north), Y (east), Z (down) in nT, then their yearly rates in nT/year,
 // as left by the last magsyn call.
 extern float xyzval[6];
+
+// The path of coefficient file `name`: in $TOLVARD_MAGFLD when that is set;
+// else in /usr/local/src/lib/MAGFLD/ if the file is there, else in the
+// suite's installed copy if it is there; else the first of these.
+std::string coefficient_path(const char* name);
 
 // Highest degree magsyn accepts, and the size of each coefficient array.
 inline constexpr std::int32_t maxdo = 30;
