@@ -8,6 +8,25 @@
 inline constexpr std::int32_t time_exhausted = 2114380800;   // 2037-01-01 00:00:00; also the default end
 inline constexpr std::int32_t missing_value = -999999;
 
+// What the navigation reader keeps between calls: the current segment from
+// the fix at its start (1) to the fix at its end (2), in minutes of the file's
+// encoding, and the window of segment speeds.
+struct navtol_state {
+    std::int32_t nrec = 1;                   // next navigation record to read
+    std::int32_t iutim1 = 0;                 // start fix
+    float plat1 = 0.0f, plon1 = 0.0f;
+    std::int32_t iutim2 = 0;                 // end fix; 0 = none loaded
+    float plat2 = 0.0f, plon2 = 0.0f;
+    std::int16_t nlatmn2 = 0, nlatpm2 = 0, nlonmn2 = 0, nlonpm2 = 0;   // its raw position
+    std::int32_t iulast = 0;                 // time of the last accepted fix
+    float dplat = 0.0f, dplon = 0.0f;        // segment displacement, minutes
+    float tmdiff = 0.0f;                     // segment duration, seconds
+    float xlatn = 0.0f, xlonn = 0.0f;        // last accepted fix, degrees
+    static constexpr int max_navg = 10;
+    float spdwin[max_navg] = {};             // last navg segment speeds
+    std::int32_t navg = 1;
+};
+
 struct mrgcom {
     std::int32_t ibgtim = -999999999;        // begin time, Unix seconds
     std::int32_t iedtim = time_exhausted;    // end time, Unix seconds
@@ -36,4 +55,5 @@ struct mrgcom {
     float dgmax = 1000.0f;                   // DGMAX, mGal
     float demax = 1000.0f;                   // DEMAX, mGal
     std::int32_t magref = 0;                 // MAGREF: 0 = field at 2001.0, 1 = at each value's date
+    navtol_state nav;                        // the navigation reader's own
 };
