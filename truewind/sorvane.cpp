@@ -36,8 +36,8 @@ struct Stop {
 }
 
 int run() {
-    // Larger buffers than the default when not talking to a terminal: a
-    // day's transmissions are read and written in bulk.
+    // Transmissions are read and written in bulk; a terminal keeps its
+    // line buffering so each data line shows as it is decoded.
     static char in_buffer[1 << 16];
     static char out_buffer[1 << 16];
     std::setvbuf(stdin, in_buffer, _IOFBF, sizeof in_buffer);
