@@ -104,7 +104,7 @@ const char* const usage_text =
 
 // ------------------------------------------------------------ command line
 
-TEST(CommandLine, ErrorsEndInTheUsageText) {
+TEST(PellumCommandLine, ErrorsEndInTheUsageText) {
     struct Case {
         std::vector<std::string> args;
         std::string before_usage;   // what is reported ahead of the usage text
@@ -127,7 +127,7 @@ TEST(CommandLine, ErrorsEndInTheUsageText) {
     }
 }
 
-TEST(CommandLine, ProgramNameIsTheLastPathPart) {
+TEST(PellumCommandLine, ProgramNameIsTheLastPathPart) {
     Pellum p;
     RunOptions o;
     o.args = {"-Q"};
@@ -138,7 +138,7 @@ TEST(CommandLine, ProgramNameIsTheLastPathPart) {
     EXPECT_TRUE(has(r.err, "\ngravf (version 0.0)\n\nusage: gravf [")) << r.err;
 }
 
-TEST(CommandLine, MalformedTimesStopAtOnce) {
+TEST(PellumCommandLine, MalformedTimesStopAtOnce) {
     struct Case {
         std::vector<std::string> args;
         const char* err;
@@ -159,7 +159,7 @@ TEST(CommandLine, MalformedTimesStopAtOnce) {
     }
 }
 
-TEST(CommandLine, BeginAndEndTimes) {
+TEST(PellumCommandLine, BeginAndEndTimes) {
     struct Case {
         std::vector<std::string> args;
         const char* verbose_line;   // nullptr: none expected
@@ -186,7 +186,7 @@ TEST(CommandLine, BeginAndEndTimes) {
     }
 }
 
-TEST(CommandLine, EquivalentCommandLines) {
+TEST(PellumCommandLine, EquivalentCommandLines) {
     // A dense hour of one-second data, 07:00 to 08:00 on day 251.
     const std::string log = steady_log(day251 + 7 * 3600, 3600);
     struct Case {
@@ -214,7 +214,7 @@ TEST(CommandLine, EquivalentCommandLines) {
 
 // ------------------------------------------------------------ reading the log
 
-TEST(Reading, ReadingsArePlacedOnWholeSeconds) {
+TEST(PellumReading, ReadingsArePlacedOnWholeSeconds) {
     // The four middle lines land on 1000, 1001, 1002, 1003: raised past 500 ms
     // and lowered again, raised onto a free second, raised twice. -S1 filters
     // over five samples, so entries 2..5 of the eight are written.
@@ -235,7 +235,7 @@ TEST(Reading, ReadingsArePlacedOnWholeSeconds) {
     }
 }
 
-TEST(Reading, FiveHundredMillisecondsKeepTheirSecond) {
+TEST(PellumReading, FiveHundredMillisecondsKeepTheirSecond) {
     // Window from 3600 (-B at 02:00 on 1 January 1970 opens the input at 01:00).
     // A reading in the second before it at exactly 500 ms stays outside; at
     // 501 ms, on the second of the previous reading, it is raised into the window.
@@ -256,7 +256,7 @@ TEST(Reading, FiveHundredMillisecondsKeepTheirSecond) {
     }
 }
 
-TEST(Reading, HugeTimeGapsBecomeCopies) {
+TEST(PellumReading, HugeTimeGapsBecomeCopies) {
     Pellum p;
     {
         // 2 days and 1 s after the last accepted reading: a copy one second on.
@@ -289,7 +289,7 @@ TEST(Reading, HugeTimeGapsBecomeCopies) {
     }
 }
 
-TEST(Reading, WildCounts) {
+TEST(PellumReading, WildCounts) {
     struct Case {
         const char* counts;
         const char* err;
@@ -315,7 +315,7 @@ TEST(Reading, WildCounts) {
     EXPECT_EQ(r.err, "Wild count at record i= 0, counts= 28799.000000\nv1 = void_val, i = 0\n");
 }
 
-TEST(Reading, LinesWithoutATimeArePassedOver) {
+TEST(PellumReading, LinesWithoutATimeArePassedOver) {
     // Junk lines inside the window (blank, words, nan, beyond 32-bit seconds)
     // must change nothing: no void at second 0, no huge gap, no shifted times.
     const long start = day251 - 3700;
@@ -342,7 +342,7 @@ TEST(Reading, LinesWithoutATimeArePassedOver) {
     }
 }
 
-TEST(Reading, LongLinesAndFieldsStayWhole) {
+TEST(PellumReading, LongLinesAndFieldsStayWhole) {
     // A line over 499 characters is one line; its tail (here "5 0 0", which
     // would become a wild reading) is dropped. A field over 79 characters is
     // cut, the rest never becoming the next field.
@@ -359,7 +359,7 @@ TEST(Reading, LongLinesAndFieldsStayWhole) {
               (std::vector<std::string>{"1002.000000", "1003.000000", "1004.000000", "1005.000000"}));
 }
 
-TEST(Reading, SyntheticDelta) {
+TEST(PellumReading, SyntheticDelta) {
     // -Y: one spike of 1000 counts at the 601st sample, every other sample 0
     // (a void reading too). Filtered at distance d: 1000 exp(-d*d/9801) / W.
     std::string log = one_second_log(1000, 1200, [](int) { return 24800.0; });
@@ -386,7 +386,7 @@ TEST(Reading, SyntheticDelta) {
     }
 }
 
-TEST(Reading, FullTableStopsTheRun) {
+TEST(PellumReading, FullTableStopsTheRun) {
     Pellum p;
     const std::string log = steady_log(1000000, NDIMROW - 1);
     const RunResult fits = p.run({"-U"}, log);
@@ -406,7 +406,7 @@ TEST(Reading, FullTableStopsTheRun) {
 
 // ------------------------------------------------------------ filtering and selection
 
-TEST(Filtering, VoidsAndGapsSuppressTheirWindows) {
+TEST(PellumFiltering, VoidsAndGapsSuppressTheirWindows) {
     Pellum p;
     {
         // A void reading at 1010 (entry 10): with -S1 every candidate within
@@ -447,7 +447,7 @@ TEST(Filtering, VoidsAndGapsSuppressTheirWindows) {
     }
 }
 
-TEST(Filtering, DecimationAndMinutes) {
+TEST(PellumFiltering, DecimationAndMinutes) {
     const long start = day251 + 12 * 3600 + 20 * 60;   // 12:20:00
     const std::string log = steady_log(start, 1200);
     Pellum p;
@@ -475,7 +475,7 @@ TEST(Filtering, DecimationAndMinutes) {
     }
 }
 
-TEST(Filtering, MedianAndAntialias) {
+TEST(PellumFiltering, MedianAndAntialias) {
     Pellum p;
     // A one-sample spike of +400 counts: the median filter removes it from the
     // raw column as well.
@@ -512,7 +512,7 @@ TEST(Filtering, MedianAndAntialias) {
 
 // ------------------------------------------------------------ day of interest
 
-TEST(DayOfInterest, TheDayLiesInTheLogsYear) {
+TEST(PellumDayOfInterest, TheDayLiesInTheLogsYear) {
     // Half an hour of readings around the start of day 251 of 1996, 23:50 to
     // 00:20: day 251 writes its minutes 00:00 to 00:15, day 250 (ending at
     // 00:00) its last minutes 23:55 to 00:00.
@@ -551,7 +551,7 @@ TEST(DayOfInterest, TheDayLiesInTheLogsYear) {
 
 // ------------------------------------------------------------ output
 
-TEST(Output, PlainTimeColumns) {
+TEST(PellumOutput, PlainTimeColumns) {
     Pellum p;
     // 12:30:00 on day 251 is 251.520833.
     const RunResult day = p.run({"-S1", "-M"}, steady_log(day251 + 12 * 3600 + 30 * 60 - 5, 11));
@@ -567,7 +567,7 @@ TEST(Output, PlainTimeColumns) {
     }
 }
 
-TEST(Output, ToltsHeaderAndEnd) {
+TEST(PellumOutput, ToltsHeaderAndEnd) {
     const char* default_header =
         "### grav.tolts.<date> file produced by pellum\n"
         "# BGM-3 meter serial #228 Scale factor 5.000000 mgal/count\n"
@@ -596,7 +596,7 @@ TEST(Output, ToltsHeaderAndEnd) {
     }
 }
 
-TEST(Output, ToltsFixtureIsWhatPellumWrites) {
+TEST(PellumOutput, ToltsFixtureIsWhatPellumWrites) {
     // fixtures/pellum_tolts.grav was made by this very run: pellum -U -S5 with
     // the calibration 5.0 856000.0, no grav_tolts.header, on one-second readings
     // from 2026-12-31 23:50:00 to 2027-01-01 00:10:59 (counts
@@ -613,7 +613,7 @@ TEST(Output, ToltsFixtureIsWhatPellumWrites) {
     EXPECT_EQ(r.out, fixture);
 }
 
-TEST(Output, FailedWritesAreErrors) {
+TEST(PellumOutput, FailedWritesAreErrors) {
     Pellum p;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-U"}, std::vector<std::string>{"-S1"}}) {

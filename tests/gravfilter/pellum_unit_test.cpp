@@ -55,7 +55,7 @@ constexpr CaluxsCase caluxs_cases[] = {
     {96, 9, 7, 25, 90, 0, 251, 842054400 + 25 * 3600 + 90 * 60},   // hours and minutes past their range add up
 };
 
-TEST(Calendar, CaluxsGivesDayOfYearAndUnixTime) {
+TEST(PellumCalendar, CaluxsGivesDayOfYearAndUnixTime) {
     for (const auto& c : caluxs_cases) {
         int yr = c.yr, jd = -7, mo = c.mo, dy = c.dy, hr = c.hr, mi = c.mi, se = c.se, ux = 0;
         caluxs_(&yr, &jd, &mo, &dy, &hr, &mi, &se, &ux);
@@ -65,7 +65,7 @@ TEST(Calendar, CaluxsGivesDayOfYearAndUnixTime) {
     }
 }
 
-TEST(Calendar, TuxsecAndJuluxsAndUxscal) {
+TEST(PellumCalendar, TuxsecAndJuluxsAndUxscal) {
     int jd = 1, hr = 0, mi = 0, se = 0;
     EXPECT_EQ(tuxsec(1970, &jd, &hr, &mi, &se), 0);
     jd = 365, hr = 23, mi = 59, se = 59;
@@ -98,7 +98,7 @@ TEST(Calendar, TuxsecAndJuluxsAndUxscal) {
     }
 }
 
-TEST(Calendar, AgreesWithGregorianFrom1929To2037) {
+TEST(PellumCalendar, AgreesWithGregorianFrom1929To2037) {
     const int month_days[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int failures = 0;
     for (int y = 1929; y <= 2037 && failures < 5; ++y) {
@@ -147,7 +147,7 @@ const CalibrationCase calibration_cases[] = {
     {"4.2 850000", 4.2, 850000.0, 0},                                   // no final newline
 };
 
-TEST(Calibration, ReadsTheLastUsableLine) {
+TEST(PellumCalibration, ReadsTheLastUsableLine) {
     for (const auto& c : calibration_cases) {
         TempDir dir;
         const std::string path =
@@ -166,7 +166,7 @@ TEST(Calibration, ReadsTheLastUsableLine) {
 
 // ------------------------------------------------------------ kernels and convolution
 
-TEST(Kernel, HalfWidthsAndShape) {
+TEST(PellumKernel, HalfWidthsAndShape) {
     struct Case {
         int sd, half_width;
         const char* last;   // the weight below 0.001 that ended the kernel, as verbose prints it
@@ -195,7 +195,7 @@ TEST(Kernel, HalfWidthsAndShape) {
     }
 }
 
-TEST(Convolve, WeightedMeanSkipsVoids) {
+TEST(PellumConvolve, WeightedMeanSkipsVoids) {
     const double weights[] = {1.0, 2.0, 4.0, 2.0, 1.0};
     const double plain[] = {10.0, 20.0, 30.0, 40.0, 50.0};
     EXPECT_EQ(convolve(plain, weights, 5, -999.0), (10.0 + 40.0 + 120.0 + 80.0 + 50.0) / 10.0);
@@ -228,7 +228,7 @@ std::vector<double> difflength_reference(const std::vector<double>& a, const dou
     return r;
 }
 
-TEST(Convolve, DifflengthMatchesTheDirectSumsBitForBit) {
+TEST(PellumConvolve, DifflengthMatchesTheDirectSumsBitForBit) {
     static double w[NKERNEL];
     double last = 0.0;
     const int hw = make_kernel(w, 20, 0.001, &last);
@@ -254,7 +254,7 @@ TEST(Convolve, DifflengthMatchesTheDirectSumsBitForBit) {
 
 // ------------------------------------------------------------ median
 
-TEST(Median, WorkedExamples) {
+TEST(PellumMedian, WorkedExamples) {
     struct Case {
         std::vector<double> in;
         int width;
@@ -278,7 +278,7 @@ TEST(Median, WorkedExamples) {
     }
 }
 
-TEST(Median, SmallSortIsAStableAscendingSort) {
+TEST(PellumMedian, SmallSortIsAStableAscendingSort) {
     double a[] = {3.0, -0.0, 1.0, 0.0, -999.0, 1.0};
     small_sort(a, 6);
     const double want[] = {-999.0, -0.0, 0.0, 1.0, 1.0, 3.0};
@@ -304,7 +304,7 @@ std::vector<double> median_by_sorting(const std::vector<double>& in, int width) 
     return out;
 }
 
-TEST(Median, RunningMedianEqualsSortedWindowsBitForBit) {
+TEST(PellumMedian, RunningMedianEqualsSortedWindowsBitForBit) {
     std::mt19937 rng(11);
     // Few distinct values, so that ties (and 0.0 against -0.0) decide medians.
     const double values[] = {0.0, -0.0, 1.5, -999.0, 24800.0, 24800.25, 3.0, -0.0, 7.0};
@@ -327,7 +327,7 @@ TEST(Median, RunningMedianEqualsSortedWindowsBitForBit) {
     }
 }
 
-TEST(Median, NotANumberStillFollowsTheSortedWindows) {
+TEST(PellumMedian, NotANumberStillFollowsTheSortedWindows) {
     const std::vector<double> in = {5.0, NAN, 1.0, 4.0, 2.0, NAN, 3.0, 9.0, 0.5};
     for (int width : {3, 4, 5, 9}) {
         const std::vector<double> want = median_by_sorting(in, width);
@@ -338,7 +338,7 @@ TEST(Median, NotANumberStillFollowsTheSortedWindows) {
     }
 }
 
-TEST(Median, ServesAFullTable) {
+TEST(PellumMedian, ServesAFullTable) {
     // A day of one-second data and more: the whole table is filtered.
     static double data[NDIMROW - 1];
     const int n = NDIMROW - 1;
@@ -352,7 +352,7 @@ TEST(Median, ServesAFullTable) {
 
 // ------------------------------------------------------------ TOLTS values and layout
 
-TEST(Tolts, ValuesAreTenthsOfMgalLessTheBias) {
+TEST(PellumTolts, ValuesAreTenthsOfMgalLessTheBias) {
     struct Case {
         double scale, filtered;
         int want;
@@ -391,7 +391,7 @@ private:
     std::FILE* f_;
 };
 
-TEST(ToltsWriter, DefaultHeaderColumns) {
+TEST(PellumToltsWriter, DefaultHeaderColumns) {
     Capture c;
     tolts::write_default_gravity_header(c.file(), 5.0, 856000.0);
     EXPECT_EQ(c.text(),
@@ -415,7 +415,7 @@ TEST(ToltsWriter, DefaultHeaderColumns) {
     EXPECT_EQ(lines[4].substr(tolts::formula_col - 1, tolts::formula_width), "1967");
 }
 
-TEST(ToltsWriter, LinesBreakAtSixValuesAndAtEachNewDayOrYear) {
+TEST(PellumToltsWriter, LinesBreakAtSixValuesAndAtEachNewDayOrYear) {
     struct Value {
         int iyr, ijd, imon, iday, ihr, imin, value;
     };
@@ -447,7 +447,7 @@ TEST(ToltsWriter, LinesBreakAtSixValuesAndAtEachNewDayOrYear) {
     EXPECT_EQ(want.find('\n'), static_cast<std::size_t>(tolts::line_width));   // a full line is 79 characters
 }
 
-TEST(ToltsWriter, EndMarkerAfterNoValue) {
+TEST(PellumToltsWriter, EndMarkerAfterNoValue) {
     Capture c;
     tolts::write_end_marker(c.file());
     EXPECT_EQ(c.text(), "\n## end of tolts file.\n");
