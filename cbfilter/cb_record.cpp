@@ -134,8 +134,9 @@ bool cb_record::operator>(const cb_record& other) const {
 
 std::istream& operator>>(std::istream& is, cb_record& record) {
     // Lines are taken whole whatever their length: a long line must neither be
-    // cut nor end the stream early.
-    std::string line;
+    // cut nor end the stream early. The buffer is kept between calls so that a
+    // stream of records costs no allocation per line here.
+    thread_local std::string line;
     if (std::getline(is, line)) record.populate(line.c_str());
     return is;
 }

@@ -35,15 +35,24 @@ awk -v n="$records" 'BEGIN {
 
 lines=$(wc -l < "$input")
 echo "input: $records records ($lines lines, $(wc -c < "$input") bytes)"
-printf '%6s %10s %14s %12s %10s\n' "-z" "seconds" "records/s" "ns/record" "rejected"
+# Elapsed time depends on what else the machine runs; the processor time
+# (user + system) is the steadier figure when /usr/bin/time is there.
+printf '%6s %10s %10s %16s %12s %14s %10s\n' "-z" "elapsed s" "cpu s" "rec/s elapsed" "rec/s cpu" "cpu ns/record" "rejected"
 for size in 5 51 501; do
-    start=$(date +%s.%N)
-    "$marvik" -t 20 -z "$size" "$input" > "$work/out"
-    end=$(date +%s.%N)
+    if [ -x /usr/bin/time ]; then
+        /usr/bin/time -f '%e %U %S' -o "$work/time" "$marvik" -t 20 -z "$size" "$input" > "$work/out"
+        read -r elapsed user system < "$work/time"
+        cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
+    else
+        start=$(date +%s.%N)
+        "$marvik" -t 20 -z "$size" "$input" > "$work/out"
+        end=$(date +%s.%N)
+        elapsed=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
+        cpu=$elapsed
+    fi
     rejected=$(grep -c '^#2' "$work/out" || true)
     [ "$(wc -l < "$work/out")" -eq "$lines" ] || { echo "run.sh: line count changed at -z $size" >&2; exit 1; }
-    awk -v s="$start" -v e="$end" -v n="$records" -v z="$size" -v r="$rejected" 'BEGIN {
-        t = e - s
-        printf "%6d %10.3f %14.0f %12.1f %10d\n", z, t, n / t, t * 1e9 / n, r
+    awk -v t="$elapsed" -v c="$cpu" -v n="$records" -v z="$size" -v r="$rejected" 'BEGIN {
+        printf "%6d %10.2f %10.2f %16.0f %12.0f %14.1f %10d\n", z, t, c, n / t, n / c, c * 1e9 / n, r
     }'
 done
