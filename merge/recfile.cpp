@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 RecordFile::~RecordFile() {
@@ -57,6 +58,16 @@ ReadStatus RecordFile::read(std::int32_t recno, unsigned char* rec) {
     return ReadStatus::ok;
 }
 
+// A record cut short by a failed write would read as a broken file: the file
+// ends with the last whole record before it, if the system lets us.
+void RecordFile::drop_partial_record() {
+    struct stat st {};
+    const off_t whole = static_cast<off_t>(failed_record_ - 1) * static_cast<off_t>(reclen_);
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > whole &&
+        st.st_size < whole + static_cast<off_t>(reclen_))
+        (void)::ftruncate(fd_, whole);
+}
+
 bool RecordFile::write_at(std::int32_t first_recno, const unsigned char* data, std::size_t bytes) {
     const off_t offset = static_cast<off_t>(first_recno - 1) * static_cast<off_t>(reclen_);
     std::size_t put_bytes = 0;
@@ -67,11 +78,13 @@ bool RecordFile::write_at(std::int32_t first_recno, const unsigned char* data, s
             if (errno == EINTR) continue;
             error_number_ = errno;
             failed_record_ = first_recno + static_cast<std::int32_t>(put_bytes / reclen_);
+            drop_partial_record();
             return false;
         }
         if (n == 0) {   // no progress: report it rather than loop
             error_number_ = EIO;
             failed_record_ = first_recno + static_cast<std::int32_t>(put_bytes / reclen_);
+            drop_partial_record();
             return false;
         }
         put_bytes += static_cast<std::size_t>(n);

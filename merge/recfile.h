@@ -6,7 +6,8 @@
 // reaches the file at once; put() gathers consecutive records in memory and
 // writes them a block at a time, and flush() writes what is left. A failed
 // gathered write is reported by the put() or flush() that hits it, naming the
-// first record that did not reach the file; the records before it are on disk.
+// first record that did not reach the file; the records before it are on disk,
+// and a part of that record is cut off again.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +50,7 @@ public:
 private:
     bool write_at(std::int32_t first_recno, const unsigned char* data, std::size_t bytes);
     void drop_read_ahead() { ahead_count_ = 0; }
+    void drop_partial_record();
 
     int fd_ = -1;
     std::size_t reclen_ = 0;

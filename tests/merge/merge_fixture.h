@@ -1,0 +1,119 @@
+// Small navigation and merge files for the merge program's tests: navigation
+// fixes written in the file's own 38-byte encoding, merge records decoded
+// from their 40 bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bigendian.h"
+
+struct nav_fix {
+    std::int32_t time;
+    std::int16_t nlatmn, nlatpm, nlonmn, nlonpm;
+    bool header = false;   // a pedigree record ("#" in byte 0)
+};
+
+// Minutes counted from the south pole and east of Greenwich, as a fix holds them.
+inline nav_fix fix_at(std::int32_t time, std::int32_t latmin, std::int32_t latfrac,
+                      std::int32_t lonmin, std::int32_t lonfrac) {
+    return {time, static_cast<std::int16_t>(latmin), static_cast<std::int16_t>(latfrac),
+            static_cast<std::int16_t>(lonmin), static_cast<std::int16_t>(lonfrac)};
+}
+
+inline nav_fix header_record() { return {0, 0, 0, 0, 0, true}; }
+
+inline std::string nav_bytes(const std::vector<nav_fix>& fixes) {
+    std::string out;
+    for (const auto& f : fixes) {
+        unsigned char rec[38];
+        for (auto& c : rec) c = ' ';
+        if (f.header) {
+            rec[0] = '#';
+        } else {
+            put_be32(rec + 8, f.time);
+            put_be16(rec + 12, f.nlatmn);
+            put_be16(rec + 14, f.nlatpm);
+            put_be16(rec + 16, f.nlonmn);
+            put_be16(rec + 18, f.nlonpm);
+        }
+        out.append(reinterpret_cast<const char*>(rec), sizeof rec);
+    }
+    return out;
+}
+
+inline void write_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct merge_record {
+    std::string commnt;
+    std::int32_t time;
+    std::int16_t nlatmn, nlatpm, nlonmn, nlonpm;
+    std::int32_t mvalue[5];
+};
+
+// The pedigree lines (40 bytes each, "#" first) and the data records of a merge file.
+struct merge_file {
+    std::vector<std::string> pedigree;
+    std::vector<merge_record> data;
+    std::size_t trailing_bytes = 0;   // a cut-off last record
+    std::int32_t first_data_record = 0;
+};
+
+inline merge_file decode_merge(const std::string& bytes) {
+    merge_file m;
+    const auto n = bytes.size() / 40;
+    m.trailing_bytes = bytes.size() % 40;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + 40 * i);
+        if (p[0] == '#') {
+            m.pedigree.emplace_back(bytes.substr(40 * i, 40));
+            continue;
+        }
+        if (m.data.empty()) m.first_data_record = static_cast<std::int32_t>(i + 1);
+        merge_record r{};
+        r.commnt = bytes.substr(40 * i, 8);
+        r.time = get_be32(p + 8);
+        r.nlatmn = get_be16(p + 12);
+        r.nlatpm = get_be16(p + 14);
+        r.nlonmn = get_be16(p + 16);
+        r.nlonpm = get_be16(p + 18);
+        for (int k = 0; k < 5; ++k) r.mvalue[k] = get_be32(p + 20 + 4 * k);
+        m.data.push_back(r);
+    }
+    return m;
+}
+
+inline std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Everything written to a temporary stream, for routines that print.
+class captured_stream {
+public:
+    captured_stream() : f_(std::tmpfile()) {}
+    ~captured_stream() {
+        if (f_ != nullptr) std::fclose(f_);
+    }
+    captured_stream(const captured_stream&) = delete;
+    captured_stream& operator=(const captured_stream&) = delete;
+    std::FILE* get() const { return f_; }
+    std::string text() const {
+        std::fflush(f_);
+        std::rewind(f_);
+        std::string s;
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f_)) > 0) s.append(buf, n);
+        std::fseek(f_, 0, SEEK_END);
+        return s;
+    }
+private:
+    std::FILE* f_;
+};
