@@ -63,7 +63,7 @@ int cb_median_filter::do_filter() {
 }
 
 int cb_median_filter::do_filter(std::ostream& out) {
-    // A negative threshold would reject every depth; it is refused like a missing one.
+    // No depth can lie within a negative threshold: it is refused like a missing one.
     if (!(threshold > 0.0f) || filter_size == 0) return filter_not_setup;
 
     const unsigned int m = get_median_index();
