@@ -286,6 +286,7 @@ TEST(PellumReading, HugeTimeGapsBecomeCopies) {
         EXPECT_TRUE(has(r.err, "huge time gap at record, v0, v0old: 1 174000.000000 1000.000000\n"))
             << r.err;
         EXPECT_TRUE(has(r.err, "v1 = void_val, i = 1\n")) << r.err;
+        EXPECT_FALSE(has(r.err, "Wild")) << r.err;   // void from the start, not a wild 0
     }
 }
 
