@@ -123,16 +123,19 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
             if (!files.dep.open(std::string(arg)))
                 open_stop("STOP - cannot open depth data file:", std::string(arg), out);
             files.depfil = arg;
+            files.dep.out = out;
             m.ldep = 1;
         } else if (vtype == "MAGF") {
             if (!files.mag.open(std::string(arg)))
                 open_stop("STOP - cannot open magnetics data file:", std::string(arg), out);
             files.magfil = arg;
+            files.mag.out = out;
             m.lmag = 1;
         } else if (vtype == "GRVF") {
             if (!files.grv.open(std::string(arg)))
                 open_stop("STOP - cannot open gravity data file:", std::string(arg), out);
             files.grvfil = arg;
+            files.grv.out = out;
             m.lgrv = 1;
         } else if (vtype == "BEG" || vtype == "END") {
             const std::string date(argumt);

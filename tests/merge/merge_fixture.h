@@ -117,3 +117,32 @@ public:
 private:
     std::FILE* f_;
 };
+
+// One value group of a time-series data line.
+struct tolts_group {
+    int hour, minute, second, value;
+    char flag = ' ';
+};
+
+// A data line: date yymmdd, type letter, then the groups of 12 columns.
+inline std::string tolts_line(const char* yymmdd, const std::vector<tolts_group>& groups,
+                              char type = 'x') {
+    std::string s = std::string(yymmdd) + type;
+    for (const auto& g : groups) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d%02d%02d%5d%c", g.hour, g.minute, g.second, g.value,
+                      g.flag);
+        s += buf;
+    }
+    return s + "\n";
+}
+
+// The gravity header the gravity filter writes by default.
+inline std::string gravity_header() {
+    return "### grav.tolts.010101 file produced by pellum\n"
+           "# BGM-3 meter serial #228 Scale factor 1.000000 mgal/count\n"
+           "# BGM-3 zero meter reading: Begin date: 960907 Begin reading:   8500.00 mgal\n"
+           "# BGM-3 zero meter reading:   End date: 961021   End reading:   8500.00 mgal\n"
+           "# field formula type: 1967 GRS\n"
+           "# data bias: stored values = measured gravity in mgal*10 - 1200000\n";
+}
