@@ -98,12 +98,16 @@ struct Summary {
 };
 
 // Collects the pedigree records of one line: a record continues the line
-// before it when it repeats its key and that record was filled to the end.
+// before it when it repeats its key, that record was filled to the end, and it
+// carries text of its own (a line's last record always ends in text, so a
+// record of key and blanks is an empty line of its own). Two lines under one
+// key whose first fills its records exactly cannot be told from one long line.
 class PedigreeLine {
 public:
     bool empty() const { return key_.empty(); }
     bool continues(const PedigreePiece& p) const {
-        return !key_.empty() && p.key == key_ && last_full_;
+        return !key_.empty() && p.key == key_ && last_full_ &&
+               p.text.find_first_not_of(' ') != std::string_view::npos;
     }
     void start(const PedigreePiece& p) {
         key_ = p.key;
