@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times sorvane over generated transmission lines, the whole process from
-# start to exit, and prints lines per second. Not part of the test suite.
+# start to exit, and prints lines per second (best of three runs, by wall
+# clock and by CPU time). Not part of the test suite.
 # Usage: bench/sorvane/run.sh [build-dir] [lines]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,16 +15,21 @@ trap 'rm -rf "$work"' EXIT
 python3 "$here/generate.py" "$lines" >"$work/input"
 echo "input: $lines lines, $(wc -c <"$work/input") bytes"
 
-best=
+best_wall=
+best_cpu=
+TIMEFORMAT='%R %U %S'
 for run in 1 2 3; do
-  start=$(date +%s.%N)
-  "$prog" <"$work/input" >"$work/output"
-  end=$(date +%s.%N)
-  t=$(echo "$end - $start" | bc -l)
-  echo "run $run: ${t}s"
-  if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+  read -r wall user sys < <({ time "$prog" <"$work/input" >"$work/output"; } 2>&1)
+  cpu=$(echo "$user + $sys" | bc -l)
+  echo "run $run: ${wall}s wall, ${user}s user, ${sys}s sys"
+  if [ -z "$best_wall" ] || [ "$(echo "$wall < $best_wall" | bc -l)" = 1 ]; then best_wall=$wall; fi
+  if [ -z "$best_cpu" ] || [ "$(echo "$cpu < $best_cpu" | bc -l)" = 1 ]; then best_cpu=$cpu; fi
 done
-# Every line must come out as one data line, and none may have drawn a message.
-out_lines=$(grep -c '^ *[0-9]' "$work/output" || true)
-echo "output: $out_lines data lines, $(grep -c -e checksum -e unreconized "$work/output" || true) messages"
-printf 'best: %.3fs, %.0f lines/s\n' "$best" "$(echo "$lines / $best" | bc -l)"
+
+# Every line must come out as one data line of seven fields, and none may
+# have drawn a message.
+data=$(awk 'NF == 7' "$work/output" | wc -l)
+messages=$(grep -c -e 'checksum error' -e 'unreconized type' -e 'Not correct format' "$work/output" || true)
+echo "output: $data data lines, $messages messages, maximum $(tail -n 1 "$work/output")"
+printf 'best wall clock: %.3fs, %.0f lines/s\n' "$best_wall" "$(echo "$lines / $best_wall" | bc -l)"
+printf 'best CPU time:   %.3fs, %.0f lines/s\n' "$best_cpu" "$(echo "$lines / $best_cpu" | bc -l)"
