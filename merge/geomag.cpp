@@ -10,8 +10,12 @@
 //           hdot(29-36, 2 dec) gddot(37-44, 3 dec) hddot(45-52, 3 dec)
 //           model(70-77)
 // Only the first model of a file is read. Which file serves a date comes from
-// the table below; the 2001.0 mode knows the files up to 2005, the date mode
-// the current generation up to 2030.
+// the tables below; the 2001.0 mode knows the files up to 2005, the date mode
+// the current generation up to 2030. For 1995-2000 the date mode takes
+// "igrf1995", which carries the 1995 model to degree 13 (its degrees 11-13
+// zero) so that the field moves linearly into the 2000 model in every degree;
+// "igrf95c" stops at degree 10 and would leave the field up to some 60 nT off
+// late in the interval and jumping on 2000.0.
 //
 // Every failure is reported on `out` and stops the run with "GEOMAG".
 #include "geomag.h"
@@ -67,7 +71,7 @@ constexpr FileRow files_2001[] = {
 };
 constexpr FileRow files_date[] = {
     {2025.0f, "igrf2025"}, {2020.0f, "igrf2020"}, {2015.0f, "igrf2015"}, {2010.0f, "igrf2010"},
-    {2005.0f, "igrf2005"}, {2000.0f, "igrf2000"}, {1995.0f, "igrf95c"},  {1990.0f, "dgrf90c"},
+    {2005.0f, "igrf2005"}, {2000.0f, "igrf2000"}, {1995.0f, "igrf1995"}, {1990.0f, "dgrf90c"},
     {1985.0f, "dgrf85c"},  {1980.0f, "dgrf80c"},  {1975.0f, "dgrf75c"},  {1970.0f, "dgrf70c"},
     {1965.0f, "dgrf65c"},  {1960.0f, "dgrf60c"},  {1955.0f, "dgrf55c"},  {1950.0f, "dgrf50c"},
     {1945.0f, "dgrf45c"},

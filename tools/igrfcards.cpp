@@ -8,7 +8,11 @@
 // order m, m = 0..n. A file of a definitive model carries that model and, as
 // secular variation, a fifth of the step to the model five years on, up to
 // the lower of the two degrees, valid from its epoch to five years on; the
-// newest model carries the table's own secular variation. There are no
+// newest model carries the table's own secular variation. Where the degree
+// steps up (10 in 1995, 13 in 2000) the file of the lower degree stops at its
+// own degree; a second file of that epoch ("igrf1995", for the date mode)
+// runs to the higher degree with the missing terms zero, so that its field
+// moves linearly into the next model in every degree. There are no
 // acceleration terms. Header and cards carry the file name as model name.
 //
 // Values are written exactly. The table holds them in hundredths at most, so
@@ -180,6 +184,7 @@ struct ModelFile {
     const char* name;
     int epoch;
     const char* next;   // label of the model five years on, or of the secular-variation column
+    bool step_degree = false;   // to the higher of the two degrees, the missing terms zero
 };
 
 // Oldest first; every definitive model from 1945 and the newest model.
@@ -187,7 +192,9 @@ constexpr ModelFile model_files[] = {
     {"dgrf45c", 1945, "1950.0"},  {"dgrf50c", 1950, "1955.0"},  {"dgrf55c", 1955, "1960.0"},
     {"dgrf60c", 1960, "1965.0"},  {"dgrf65c", 1965, "1970.0"},  {"dgrf70c", 1970, "1975.0"},
     {"dgrf75c", 1975, "1980.0"},  {"dgrf80c", 1980, "1985.0"},  {"dgrf85c", 1985, "1990.0"},
-    {"dgrf90c", 1990, "1995.0"},  {"igrf95c", 1995, "2000.0"},  {"igrf2000", 2000, "2005.0"},
+    {"dgrf90c", 1990, "1995.0"},  {"igrf95c", 1995, "2000.0"},
+    {"igrf1995", 1995, "2000.0", true},
+    {"igrf2000", 2000, "2005.0"},
     {"igrf2005", 2005, "2010.0"}, {"igrf2010", 2010, "2015.0"}, {"igrf2015", 2015, "2020.0"},
     {"igrf2020", 2020, "2025.0"}, {"igrf2025", 2025, "2025-30"},
 };
@@ -200,7 +207,7 @@ std::string model_text(const Table& t, const ModelFile& f) {
     const std::size_t col = t.column(std::to_string(f.epoch) + ".0");
     const std::size_t next = t.column(f.next);
     const bool sv_column = std::string(f.next).find('-') != std::string::npos;
-    const int max1 = t.degree(col);
+    const int max1 = f.step_degree ? std::max(t.degree(col), t.degree(next)) : t.degree(col);
     const int max2 = sv_column ? t.degree(next) : std::min(max1, t.degree(next));
     std::string name = f.name;
     name.resize(8, ' ');
