@@ -79,7 +79,7 @@ TEST(SeriesDepth, ValuesAndTimes) {
         ("960101d" + group(0, 0, 0, 100) + group(0, 0, 10, 0) + group(0, 0, 20, 3) +
          group(0, 0, 30, -7) + group(0, 0, 40, 99999) + group(23, 59, 59, 1) + "\n") +
         "960101d" + group(0, 0, 0, 0) + group(0, 0, 0, 0) + "\n" +   // no values: nothing handed over
-        "960102d" + group(1, 2, 3, 4) + "\n";                         // short line
+        "960102d" + group(1, 2, 3, 4);                                // short, no line end
     const Walk w = walk(deptol, file);
     // Depths in 0.075 m: 100 m -> 1333.33 + 0.5 -> 1333; 3 m -> 40.
     const std::vector<Value> want = {
