@@ -185,7 +185,7 @@ TEST(SeriesGravity, ReadErrorsAndOrder) {
 // A gravity file as the gravity filter writes it, read back value by value.
 TEST(SeriesGravity, ReadsTheGravityFiltersOutput) {
     const std::string path = UNDERWAY_SOURCE_DIR "/tests/gravfilter/fixtures/pellum_tolts.grav";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no gravity filter output at " << path;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
     Walk w;
     walk(w, path);
     EXPECT_EQ(w.status, 0);
