@@ -229,6 +229,43 @@ int tolts_value(double cal_scale, double filtered) {
     return static_cast<int>(v);
 }
 
+double read_field(const char* token, bool* is_number) {
+    // Plain decimals of up to 15 digits and 22 decimals are read directly:
+    // the digits and the power of ten are both exact doubles, so the one
+    // division rounds exactly as strtod does. Anything else goes to strtod.
+    const char* p = token;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    std::uint64_t digits = 0;
+    int significant = 0, decimals = 0;
+    bool point = false, any = false;
+    for (;; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            any = true;
+            if (digits != 0 || *p != '0') ++significant;
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (point) ++decimals;
+            if (significant > 15 || decimals > 22) break;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (*p == '\0' && any && significant <= 15 && decimals <= 22) {
+        static const double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const double v = static_cast<double>(digits) / powers[decimals];
+        *is_number = true;
+        return negative ? -v : v;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(token, &end);
+    *is_number = end != token;
+    return v;
+}
+
 int getline(char* buffer, int size) {
     assert(size >= 2);
     // Cleared first so the newline can be found even behind a stray NUL byte.
@@ -503,13 +540,12 @@ int read_log(run_settings& s) {
 
         // A line without a usable time (blank, not a number, nan/inf, beyond
         // 32-bit seconds) is passed over and changes no read state.
-        char* end = nullptr;
-        const double t = std::strtod(fields[0], &end);
-        if (end == fields[0] || !std::isfinite(t) || t < -2147483648.0 || t > 2147483647.0)
-            continue;
+        bool is_number = false;
+        const double t = read_field(fields[0], &is_number);
+        if (!is_number || !std::isfinite(t) || t < -2147483648.0 || t > 2147483647.0) continue;
         double v0 = t;
-        double vms = std::atof(fields[1]);
-        double v1 = std::atof(fields[2]);
+        double vms = read_field(fields[1], &is_number);   // as atof: no number reads 0
+        double v1 = read_field(fields[2], &is_number);
 
         if (first_line) {
             first_line = false;
@@ -618,6 +654,9 @@ int output_walk(const run_settings& s, int npts, int half_width, double cal_scal
         const grav_sample& entry = grav_data[idx];
         const long long t = static_cast<long long>(entry.time);
         if (i == 0) ws.first_time = t;
+        // A second other than 0 is known without the calendar (times before
+        // 1970 split through a shift of whole minutes).
+        if (s.minute && t % 60 != 0) continue;
         int cal[7];
         int ux = static_cast<int>(t);
         uxscal_(&cal[0], &cal[1], &cal[2], &cal[3], &cal[4], &cal[5], &cal[6], &ux);

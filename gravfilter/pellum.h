@@ -41,6 +41,10 @@ void small_sort(double* a, int n);
 // of a milligal, less the data bias, plus one half, truncated toward zero.
 int tolts_value(double cal_scale, double filtered);
 
+// A log field as atof reads it (leading numeric text, 0 when there is none);
+// *is_number tells whether there was any.
+double read_field(const char* token, bool* is_number);
+
 // Reads one line of standard input into buffer (at most size - 1 characters; the
 // rest of a longer line is dropped). Returns how many characters it stored, the
 // newline counted, and 0 at end of input or on a read error.

@@ -164,6 +164,41 @@ TEST(PellumCalibration, ReadsTheLastUsableLine) {
     EXPECT_STREQ(calibration_path(), "/HOLMAR/files/GRAVTIE.DATA/BGM3_calibrations");
 }
 
+// ------------------------------------------------------------ log fields
+
+TEST(PellumFields, ReadAsAtofReadsThemBitForBit) {
+    const char* tokens[] = {
+        "0", "-0", "+7", "842097600", "2147483647", "-2147483648", "123.456", "24800.04",
+        "0.1", ".5", "-.5", "5.", "999", "1e3", "0x1A", "12abc", "5.5.5", "", "-", ".", "nan",
+        "inf", "-999.0", "123456789012345", "1234567890123456",   // 16 digits: the slow way
+        "0.0000000000000000000001", "0.00000000000000000000001", "000000000000000000000042.5",
+        "1e400", "9007199254740993", "3.141592653589793"};
+    for (const char* t : tokens) {
+        bool is_number = false;
+        const double got = read_field(t, &is_number);
+        char* end = nullptr;
+        const double want = std::strtod(t, &end);
+        EXPECT_EQ(is_number, end != t) << t;
+        if (std::isnan(want)) {
+            EXPECT_TRUE(std::isnan(got)) << t;
+        } else {
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << " " << got << " " << want;
+        }
+    }
+    // Decimals as a logger writes them, with every number of places.
+    std::mt19937_64 rng(3);
+    char buf[64];
+    for (int k = 0; k < 200000; ++k) {
+        const int places = static_cast<int>(rng() % 12);
+        const double x = static_cast<double>(rng() % 100000000000ULL) / 1000.0 - 5.0e7;
+        std::snprintf(buf, sizeof buf, "%.*f", places, x);
+        bool is_number = false;
+        const double got = read_field(buf, &is_number);
+        const double want = std::atof(buf);
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << buf;
+    }
+}
+
 // ------------------------------------------------------------ kernels and convolution
 
 TEST(PellumKernel, HalfWidthsAndShape) {
