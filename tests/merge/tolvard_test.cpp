@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "geomag.h"
+#include "merge_fixture.h"
+#include "run_program.h"
+#include "toward_zero.h"
+
+namespace {
+
+constexpr std::int32_t t0 = 978307200;   // 2001-01-01 00:00:00
+constexpr std::int32_t M = -999999;
+
+const std::string usage_text =
+    "usage: tolvard  NAVF nav.file TOLMF tolmrg.file  \n"
+    "    [BEG yymmdd hhmm] [END yymmdd hhmm]  \n"
+    "    [DEPF tolts.dep.file]  \n"
+    "    [MAGF tolts.mag.file]  \n"
+    "    [GRVF tolts.grv.file]  \n"
+    "    [SPDMIN min_spd_kts]   for outputting grav anom  \n"
+    "    [DGMAX  value_in_mgal] for max. tot. grav change  \n"
+    "    [DEMAX  value_in_mgal] for max. eotvos change  \n"
+    "    [IGNFLAGS on/off] \n"
+    "                    ignore flags in grav_tolts file \n"
+    "    [MAGREF 2001/date] reference field epoch \n"
+    "\n";
+
+std::string statistics(const std::string& spdmin, int reset = 0) {
+    return std::to_string(reset) + " reset grav comparisons (t gap)\n"
+           "0 points removed due to manual flagging\n"
+           "0 points flagged exceeding deltagtotmax\n"
+           "0 points flagged exceeding etvosmax\n" +
+           spdmin + " all grav anomalys below this speed removed\n"
+           "0 points flagged due to too slow speed\n";
+}
+
+std::string name80(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
+
+RunResult tolvard(const TempDir& d, const std::vector<std::string>& args, const std::string& stdout_path = "") {
+    RunOptions o;
+    o.args = args;
+    o.cwd = d.path();
+    o.argv0 = "tolvard";   // no path here: the pedigree takes the running program's time
+    o.stdout_path = stdout_path;
+    return run_program(TOLVARD_PATH, o);
+}
+
+bool exists(const std::string& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+// Fixes at 2001-01-01 00:00, 00:01, ... at 45 30.5' S 170 15.25' W, moving north.
+std::vector<nav_fix> track(int n) {
+    std::vector<nav_fix> v = {header_record()};
+    for (int i = 0; i < n; ++i) v.push_back(fix_at(t0 + 60 * i, 2669 + i, 5000, 11384, 7500));
+    return v;
+}
+
+TEST(Tolvard, UsageWithFewerThanFourArguments) {
+    TempDir d;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"NAVF", "nav", "TOLMF"}}) {
+        const RunResult r = tolvard(d, args);
+        EXPECT_EQ(r.out, usage_text);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 1);
+    }
+    EXPECT_FALSE(exists(d.file("TOLMF")));
+}
+
+TEST(Tolvard, CommandLineStops) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string out;
+        bool merge_file_left;   // out.mrg exists afterwards
+    };
+    const Case cases[] = {
+        {"absent navigation file", {"NAVF", "absent", "TOLMF", "out.mrg"},
+         "STOP - cannot open navigation file:\n" + name80("absent") + "\n", false},
+        {"depth file, opened after the merge file", {"NAVF", "nav", "TOLMF", "out.mrg", "DEPF", "absent"},
+         "STOP - cannot open depth data file:\n" + name80("absent") + "\n", true},
+        {"magnetics file", {"NAVF", "nav", "MAGF", "absent", "TOLMF", "out.mrg"},
+         "STOP - cannot open magnetics data file:\n" + name80("absent") + "\n", false},
+        {"gravity file", {"GRVF", "absent", "NAVF", "nav", "TOLMF", "out.mrg"},
+         "STOP - cannot open gravity data file:\n" + name80("absent") + "\n", false},
+        {"IGNFLAGS in upper case", {"NAVF", "nav", "IGNFLAGS", "ON", "TOLMF", "out.mrg"},
+         " IGNFLAGS must be on or off!\n", false},
+        {"MAGREF other than 2001 or date", {"NAVF", "nav", "MAGREF", "2026", "TOLMF", "out.mrg"},
+         " MAGREF must be 2001 or date!\n", false},
+        {"unknown keyword", {"NAVF", "nav", "navf", "x", "TOLMF", "out.mrg"},
+         "STOP - unrecognized input type: navf      \n", false},
+        {"keyword matched on the whole field", {"NAVF", "nav", "NAVFILE", "x", "TOLMF", "out.mrg"},
+         "STOP - unrecognized input type: NAVFILE   \n", false},
+        {"no merge file", {"NAVF", "nav", "SPDMIN", "5."},
+         "STOP - navigation file (NAVF) and merge file (TOLMF) are both required\n", false},
+        {"no navigation file: the new merge file goes again", {"TOLMF", "out.mrg", "SPDMIN", "5."},
+         "STOP - navigation file (NAVF) and merge file (TOLMF) are both required\n", false},
+        {"SPDMIN not a number", {"NAVF", "nav", "SPDMIN", "fast", "TOLMF", "out.mrg"},
+         "STOP - bad value for SPDMIN: fast\n", false},
+        {"DGMAX not a number", {"NAVF", "nav", "DGMAX", "1e3", "TOLMF", "out.mrg"},
+         "STOP - bad value for DGMAX: 1e3\n", false},
+        {"DEMAX not a number", {"NAVF", "nav", "DEMAX", "1.2.3", "TOLMF", "out.mrg"},
+         "STOP - bad value for DEMAX: 1.2.3\n", false},
+        {"BEG date not a number", {"NAVF", "nav", "BEG", "01o101", "0000", "TOLMF", "out.mrg"},
+         "STOP - bad value for BEG: 01o101 0000\n", false},
+        {"END month 13", {"NAVF", "nav", "END", "011301", "0000", "TOLMF", "out.mrg"},
+         "STOP - bad value for END: 011301 0000\n", false},
+        {"END time not a number", {"NAVF", "nav", "END", "010101", "12h0", "TOLMF", "out.mrg"},
+         "STOP - bad value for END: 010101 12h0\n", false},
+    };
+    for (const auto& c : cases) {
+        TempDir d;
+        write_bytes(d.file("nav"), nav_bytes(track(2)));
+        const RunResult r = tolvard(d, c.args);
+        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(exists(d.file("out.mrg")), c.merge_file_left) << c.what;
+    }
+}
+
+TEST(Tolvard, ExistingMergeFileIsLeftUntouched) {
+    TempDir d;
+    write_bytes(d.file("nav"), nav_bytes(track(2)));
+    d.write("out.mrg", "keep me");
+    const RunResult r = tolvard(d, {"NAVF", "nav", "TOLMF", "out.mrg"});
+    EXPECT_EQ(r.out, "STOP - merge output data file exists:\n" + name80("out.mrg") + "\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read_file(d.file("out.mrg")), "keep me");
+}
+
+TEST(Tolvard, NavigationAloneOneRecordPerFix) {
+    TempDir d;
+    write_bytes(d.file("nav"), nav_bytes(track(4)));
+    const RunResult r = tolvard(d, {"NAVF", "nav", "TOLMF", "out.mrg"});
+    EXPECT_EQ(r.out, "begin merge\n===========\nmerge complete\n" + statistics("0.0000"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+
+    const merge_file m = decode_merge(read_file(d.file("out.mrg")));
+    EXPECT_EQ(m.trailing_bytes, 0u);
+    ASSERT_EQ(m.pedigree.size(), 10u);   // every text fits one record
+    EXPECT_EQ(m.first_data_record, 11);
+    EXPECT_EQ(m.pedigree[0], "##FT:  40 tolmrg by tolvard" + std::string(13, ' '));
+    EXPECT_EQ(m.pedigree[1], "##FN:out.mrg" + std::string(28, ' '));
+    EXPECT_EQ(m.pedigree[3], "##PN:tolvard" + std::string(28, ' '));
+    EXPECT_EQ(m.pedigree[7], "##IN1:nav" + std::string(31, ' '));
+    // "tolvard" is no file here: the program's own file gives its time.
+    struct stat st {};
+    ASSERT_EQ(::stat(TOLVARD_PATH, &st), 0);
+    char want_pd[64];
+    const std::time_t mt = st.st_mtime;
+    std::tm tm{};
+    ::gmtime_r(&mt, &tm);
+    std::snprintf(want_pd, sizeof want_pd, "##PD:%04d/%02d/%02d/%02d%02d:%02d", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    EXPECT_EQ(m.pedigree[4].substr(0, 23), want_pd);
+
+    ASSERT_EQ(m.data.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const merge_record& g = m.data[i];
+        EXPECT_EQ(g.commnt, "        ");
+        EXPECT_EQ(g.time, t0 + 60 * static_cast<std::int32_t>(i));
+        EXPECT_EQ(g.nlatmn, 2669 + static_cast<std::int32_t>(i));
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(g.mvalue[k], M);
+    }
+    // 45 30.5' S 170 15.25' W
+    EXPECT_EQ(m.data[0].nlatpm, 5000);
+    EXPECT_EQ(m.data[0].nlonmn, 11384);
+    EXPECT_EQ(m.data[0].nlonpm, 7500);
+    const double lat = (m.data[0].nlatmn + m.data[0].nlatpm / 10000.0) / 60.0 - 90.0;
+    const double lon = (m.data[0].nlonmn + m.data[0].nlonpm / 10000.0) / 60.0 - 360.0;
+    EXPECT_NEAR(lat, -(45 + 30.5 / 60), 1e-9);
+    EXPECT_NEAR(lon, -(170 + 15.25 / 60), 1e-9);
+}
+
+TEST(Tolvard, BeginEndWindowRepeatedKeywordsAndATrailingArgument) {
+    TempDir d;
+    write_bytes(d.file("nav"), nav_bytes(track(6)));
+    // The last BEG and SPDMIN win; "extra" at the end is never read.
+    const RunResult r = tolvard(d, {"BEG", "990101", "0000", "NAVF", "nav", "TOLMF", "out.mrg", "SPDMIN",
+                                    "5.", "BEG", "010101", "0001", "END", "010101", "0003", "SPDMIN",
+                                    "5", "extra"});
+    EXPECT_EQ(r.out, "begin merge\n===========\nmerge complete\n" + statistics("0.0005"));
+    EXPECT_EQ(r.status, 0);
+    const merge_file m = decode_merge(read_file(d.file("out.mrg")));
+    std::vector<std::int32_t> times;
+    for (const auto& g : m.data) times.push_back(g.time - t0);
+    EXPECT_EQ(times, (std::vector<std::int32_t>{60, 120, 180}));
+}
+
+TEST(Tolvard, BeginAfterEveryFix) {
+    TempDir d;
+    write_bytes(d.file("nav"), nav_bytes(track(2)));
+    const RunResult r = tolvard(d, {"NAVF", "nav", "TOLMF", "out.mrg", "BEG", "020101", "0000"});
+    EXPECT_EQ(r.out, "begin merge\n===========\nSTOP - begin date/time not found in nav file\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(Tolvard, FailedReportIsAnError) {
+    TempDir d;
+    write_bytes(d.file("nav"), nav_bytes(track(2)));
+    const RunResult r = tolvard(d, {"NAVF", "nav", "TOLMF", "out.mrg"}, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tolvard: error writing standard output\n");
+}
+
+// Runs tolvard under a file-size limit of `kib` KiB, with the limit signal
+// ignored so that writes past it fail instead of killing the program.
+RunResult limited(const TempDir& d, int kib, const std::vector<std::string>& args) {
+    RunOptions o;
+    o.args = {"-c", "trap '' XFSZ; ulimit -f " + std::to_string(kib) + "; exec \"$0\" \"$@\"", TOLVARD_PATH};
+    o.args.insert(o.args.end(), args.begin(), args.end());
+    o.cwd = d.path();
+    return run_program("/bin/bash", o);
+}
+
+TEST(Tolvard, MergeFileWriteFailureEndsWithStatistics) {
+    TempDir d;
+    write_bytes(d.file("nav"), nav_bytes(track(40)));
+    const RunResult r = limited(d, 1, {"NAVF", "nav", "TOLMF", "out.mrg"});
+    // 1024 bytes hold 25 whole records; record 26 fails.
+    EXPECT_EQ(r.out, "begin merge\n===========\nmerge complete\n"
+                     "merge file write error (  27) mrec=    26 unit =  2\n" +
+                         statistics("0.0000"));
+    EXPECT_EQ(r.status, 1);
+    const merge_file m = decode_merge(read_file(d.file("out.mrg")));
+    EXPECT_EQ(m.trailing_bytes, 0u);   // the cut-off record is gone
+    ASSERT_EQ(m.pedigree.size() + m.data.size(), 25u);
+    EXPECT_EQ(m.data.back().time, t0 + 60 * static_cast<std::int32_t>(m.data.size() - 1));
+}
+
+TEST(Tolvard, PedigreeWriteFailureStops) {
+    TempDir d;
+    write_bytes(d.file("nav"), nav_bytes(track(2)));
+    std::string comments;
+    for (int i = 0; i < 40; ++i) comments += "a comment line of the cruise\n";
+    d.write("comment.file", comments);
+    const RunResult r = limited(d, 1, {"NAVF", "nav", "TOLMF", "out.mrg"});
+    EXPECT_EQ(r.out, "STOP - cannot write the pedigree of merge file: out.mrg\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+// Navigation, depth, magnetics and gravity with the installed reference field.
+TEST(Tolvard, MergesEverySeries) {
+    TempDir d;
+    std::vector<nav_fix> fixes = {header_record()};
+    for (int i = 0; i < 4; ++i) fixes.push_back(fix_at(t0 + 60 * i, 6015, 0, 1245, 2500 * i));   // 10.25 N 20.75 E, east
+    write_bytes(d.file("nav"), nav_bytes(fixes));
+    d.write("dep", "#%tz  1.00\n" + tolts_line("001231", {{23, 0, 30, 100}, {23, 1, 0, 3}}));   // an hour behind
+    d.write("mag", tolts_line("010101", {{0, 0, 30, 45000}, {0, 1, 30, 45001}}));
+    d.write("grv", gravity_header() + tolts_line("010101", {{0, 0, 0, 5234}, {0, 1, 0, 5234, '-'},
+                                                            {0, 2, 0, 5260}, {0, 3, 0, 5261}}, 'g'));
+    RunOptions o;
+    o.args = {"NAVF", "nav", "TOLMF", "out.mrg", "DEPF", "dep", "MAGF", "mag", "GRVF", "grv", "DGMAX", "10."};
+    o.cwd = d.path();
+    o.env["TOLVARD_MAGFLD"] = UNDERWAY_SOURCE_DIR "/data/magfld/";
+    const RunResult r = run_program(TOLVARD_PATH, o);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string tail = "merge complete\n"
+                             "1 reset grav comparisons (t gap)\n"
+                             "1 points removed due to manual flagging\n"
+                             "1 points flagged exceeding deltagtotmax\n"
+                             "0 points flagged exceeding etvosmax\n"
+                             "0.0000 all grav anomalys below this speed removed\n"
+                             "0 points flagged due to too slow speed\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+    EXPECT_EQ(r.out.rfind("begin merge\n===========\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("DEP: tz=   1.00\n"), std::string::npos) << r.out;
+
+    const merge_file m = decode_merge(read_file(d.file("out.mrg")));
+    ASSERT_EQ(m.data.size(), 6u);
+    struct want { std::int32_t dt, nlonpm, depth, total, gravity; bool free_air; };
+    const want w[] = {
+        {0, 0, M, M, 978031, true},
+        {30, 1250, 1333, 450000, M, false},
+        {60, 2500, 40, M, 978031, false},     // flagged
+        {90, 3750, M, 450010, M, false},
+        {120, 5000, M, M, 978057, false},     // 26 mGal jump
+        {180, 7500, M, M, 978058, true},
+    };
+    // The reference field at the same places, from the same coefficient files.
+    ::setenv("TOLVARD_MAGFLD", UNDERWAY_SOURCE_DIR "/data/magfld/", 1);
+    for (std::size_t i = 0; i < std::size(w); ++i) {
+        const merge_record& g = m.data[i];
+        EXPECT_EQ(g.time, t0 + w[i].dt) << i;
+        EXPECT_EQ(g.nlatmn, 6015) << i;
+        EXPECT_EQ(g.nlonmn, 1245) << i;
+        EXPECT_EQ(g.nlonpm, w[i].nlonpm) << i;
+        EXPECT_EQ(g.mvalue[0], w[i].depth) << i;
+        EXPECT_EQ(g.mvalue[1], w[i].total) << i;
+        EXPECT_EQ(g.mvalue[3], w[i].gravity) << i;
+        EXPECT_EQ(g.mvalue[4] != M, w[i].free_air) << i;
+        if (w[i].total == M) {
+            EXPECT_EQ(g.mvalue[2], M) << i;
+            continue;
+        }
+        float yrdec = 2001.0f, field = 0.0f;
+        fieldx(10.25f, (1245.0f + static_cast<float>(g.nlonpm) * 0.0001f) / 60.0f, yrdec, field);
+        EXPECT_GT(field, 30000.0f);
+        EXPECT_NEAR(g.mvalue[2], static_cast<float>(g.mvalue[1]) - field * 10.0f, 1.0f) << i;
+    }
+    int diag = 0;
+    for (char c : r.err) diag += c == '\n';
+    EXPECT_EQ(diag, 2) << r.err;
+}
+
+} // namespace
