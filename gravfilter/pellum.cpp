@@ -294,7 +294,7 @@ constexpr double void_val = -999.0;
 constexpr double min_wt = 0.001;
 constexpr int sd_20 = 20;
 constexpr int max_lines = 4000000;
-constexpr int output_error = 1;   // standard output could not be written
+constexpr int io_error = 1;   // the log could not be read, or standard output not written
 
 struct Stop {
     int status;
@@ -343,7 +343,7 @@ double weights_20[NKERNEL];
 
 void check_output(const run_settings& s) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        stop(output_error, "%s: cannot write output: %s\n", s.progname, std::strerror(errno));
+        stop(io_error, "%s: cannot write output: %s\n", s.progname, std::strerror(errno));
 }
 
 void print_usage(const run_settings& s) {
@@ -743,6 +743,9 @@ int run(int argc, char** argv) {
     if (s.verbose) std::fprintf(stderr, "%s: starting to read the data...\n", s.progname);
 
     const int npts = read_log(s);
+    // A read error would otherwise pass for the end of the log.
+    if (std::ferror(stdin))
+        stop(io_error, "%s: cannot read input: %s\n", s.progname, std::strerror(errno));
     if (s.verbose) std::fprintf(stderr, "%s: %d pts were considered as input.\n", s.progname, npts);
     if (npts >= NDIMROW) {
         std::fprintf(stderr, "%s: npts equals or exceeds NDIMROW = %d\n", s.progname, npts);

@@ -614,8 +614,18 @@ TEST(PellumOutput, ToltsFixtureIsWhatPellumWrites) {
     EXPECT_EQ(r.out, fixture);
 }
 
-TEST(PellumOutput, FailedWritesAreErrors) {
+TEST(PellumOutput, FailedReadsAndWritesAreErrors) {
     Pellum p;
+    {
+        // A log that cannot be read is no empty log.
+        RunOptions o;
+        o.args = {"-S1"};
+        o.stdin_path = p.dir().path();   // a folder opens, but reading it fails
+        o.env["PELLUM_CALIBRATION"] = p.dir().file("none");
+        const RunResult r = run_program(PELLUM_PATH, o);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(has(r.err, "pellum: cannot read input: ")) << r.err;
+    }
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-U"}, std::vector<std::string>{"-S1"}}) {
         const RunResult r = p.run(args, steady_log(1000, 100), "/dev/full");
