@@ -313,4 +313,61 @@ TEST(Tolvard, MergesEverySeries) {
     EXPECT_EQ(diag, 2) << r.err;
 }
 
+// A cruise of 2026 merges in both reference-field modes; only "date" follows
+// the field of 2026, and a cruise past 2030 has no field in that mode.
+TEST(Tolvard, ReferenceFieldModes) {
+    const std::int32_t t2026 = 1772323200;   // 2026-03-01 00:00:00
+    struct Case { const char* what; std::int32_t t; const char* yymmdd; const char* magref; bool completes; };
+    const Case cases[] = {
+        {"2026, default", t2026, "260301", nullptr, true},
+        {"2026, 2001 given", t2026, "260301", "2001", true},
+        {"2026, date", t2026, "260301", "date", true},
+        {"2031, default", 1930089600, "310301", nullptr, true},
+        {"2031, date", 1930089600, "310301", "date", false},
+    };
+    ::setenv("TOLVARD_MAGFLD", UNDERWAY_SOURCE_DIR "/data/magfld/", 1);
+    for (const auto& c : cases) {
+        TempDir d;
+        std::vector<nav_fix> fixes;
+        for (int i = 0; i < 3; ++i) fixes.push_back(fix_at(c.t + 60 * i, 7200 + i, 0, 19800, 0));   // 30 N 30 W
+        write_bytes(d.file("nav"), nav_bytes(fixes));
+        d.write("mag", tolts_line(c.yymmdd, {{0, 0, 0, 45000}, {0, 0, 30, 45000}, {0, 1, 0, 45000}}));
+        RunOptions o;
+        o.args = {"NAVF", "nav", "TOLMF", "out.mrg", "MAGF", "mag"};
+        if (c.magref != nullptr) o.args.insert(o.args.end(), {"MAGREF", c.magref});
+        o.cwd = d.path();
+        o.env["TOLVARD_MAGFLD"] = UNDERWAY_SOURCE_DIR "/data/magfld/";
+        const RunResult r = run_program(TOLVARD_PATH, o);
+        const merge_file m = decode_merge(read_file(d.file("out.mrg")));
+        bool rf = false;
+        for (const auto& p : m.pedigree) rf = rf || p.rfind("##RF:", 0) == 0;
+        EXPECT_EQ(rf, c.magref != nullptr && std::string(c.magref) == "date") << c.what;
+        if (!c.completes) {
+            EXPECT_EQ(r.status, 1) << c.what;
+            EXPECT_NE(r.out.find("IS NOT WITHIN LIMITS"), std::string::npos) << c.what << r.out;
+            EXPECT_EQ(r.out.find("merge complete"), std::string::npos) << c.what;
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << c.what << r.out << r.err;
+        ASSERT_EQ(m.data.size(), 4u) << c.what;   // the fixes at 0, 60, 120 s and the value at 30 s
+        const bool by_date = c.magref != nullptr && std::string(c.magref) == "date";
+        for (const auto& g : m.data) {
+            if (g.time == c.t + 120) {
+                EXPECT_EQ(g.mvalue[2], M) << c.what;
+                continue;
+            }
+            fieldx_reset();
+            geomag_reset();
+            // The magnetics reader's decimal year of 1 March: day 60 (not a leap year) / 366.
+            float yrdec = by_date ? (static_cast<float>(c.yymmdd[0] - '0') * 10.0f +
+                                     static_cast<float>(c.yymmdd[1] - '0') + 60.0f / 366.0f) + 2000.0f
+                                  : 2001.0f;
+            float field = 0.0f;
+            const float xlat = (static_cast<float>(g.nlatmn) + static_cast<float>(g.nlatpm) * 0.0001f) / 60.0f - 90.0f;
+            fieldx(xlat, -30.0f, yrdec, field, by_date ? 1 : 0);
+            EXPECT_NEAR(g.mvalue[2], 450000.0f - field * 10.0f, 2.0f) << c.what;
+        }
+    }
+}
+
 } // namespace
