@@ -3,13 +3,15 @@
 every 60 s, and depth (every 10 s), magnetics (every 6 s) and gravity (every
 60 s) time-series files, over a number of days from 2001-01-01.
 
-usage: generate.py <folder> [days]
+usage: generate.py <folder> [days] [first day yyyy-mm-dd]
 """
+import calendar
 import math
 import struct
 import sys
+import time
 
-T0 = 978307200  # 2001-01-01 00:00:00 UTC
+T0 = 978307200  # 2001-01-01 00:00:00 UTC, unless another first day is given
 
 
 def nav_record(t, lat, lon):
@@ -52,7 +54,6 @@ def series(path, days, step, value, header="", type_letter="x"):
 
 
 def day_of(t):
-    import time
     g = time.gmtime(t)
     return g.tm_year, g.tm_mon, g.tm_mday
 
@@ -60,6 +61,9 @@ def day_of(t):
 def main():
     folder = sys.argv[1]
     days = int(sys.argv[2]) if len(sys.argv) > 2 else 30
+    if len(sys.argv) > 3:
+        global T0
+        T0 = calendar.timegm(time.strptime(sys.argv[3], "%Y-%m-%d"))
     with open(folder + "/nav", "wb") as f:
         f.write(b"#" + b" " * 37)
         for i in range(days * 1440):
