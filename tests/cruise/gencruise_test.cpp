@@ -213,9 +213,9 @@ void check_depth(const std::string& path, const Cruise& c) {
 void check_magnetics(const std::string& path, const Cruise& c) {
     const std::vector<Value> v = check_tolts(path, 'm', c.tz_hundredths);
     ASSERT_EQ(v.size(), static_cast<std::size_t>((c.end - c.begin) / 10 + 1));
-    // Near the main field of the region: about 43600 nT west of the Azores,
-    // 32000 nT in the Gulf of Guinea.
-    const int centre = c.meridian ? 32000 : 43600;
+    // Near the reference field of the region: about 42750 nT west of the
+    // Azores, 31150 nT in the Gulf of Guinea.
+    const int centre = c.meridian ? 31150 : 42750;
     for (std::size_t i = 0; i < v.size(); ++i) {
         EXPECT_EQ(v[i].t, c.begin + 10 * static_cast<std::int64_t>(i));
         EXPECT_LT(std::abs(v[i].v - centre), 2500) << v[i].t;

@@ -198,12 +198,12 @@ int run(int argc, char** argv) {
 
     const Cruise cruise{o.seed, begin, end, describe(o)};
     // The two sailing boxes, and the dipole scale that brings the dipole to the
-    // main field there: about 43600 nT west of the Azores, 32000 nT in the Gulf
-    // of Guinea (field of the late 1990s).
+    // reference field at their centres: about 42750 nT west of the Azores and
+    // 31150 nT in the Gulf of Guinea (the merge program's model at 2001.0).
     const Region region = o.meridian ? Region{-4.0, 2.0, -3.0, 3.0} : Region{34.0, 38.0, -31.0, -25.0};
     const double centre_lat = (region.lat_lo + region.lat_hi) / 2.0;
     const double centre_lon = (region.lon_lo + region.lon_hi) / 2.0;
-    const double field = o.meridian ? 32000.0 : 43600.0;
+    const double field = o.meridian ? 31150.0 : 42750.0;
     const Earth earth(o.seed, field / dipole_field_nt(centre_lat, centre_lon));
 
     std::unique_ptr<NavWriter> nav;
