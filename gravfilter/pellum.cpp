@@ -604,6 +604,27 @@ int read_log(run_settings& s) {
     return npts;
 }
 
+// convolve for four void-free windows at once: four independent sums, each
+// added term by term in kernel order, so each equals convolve's result.
+void convolve4(const double* const windows[4], const double* w, int n, double out[4]) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, wsum = 0.0;
+    const double* a0 = windows[0];
+    const double* a1 = windows[1];
+    const double* a2 = windows[2];
+    const double* a3 = windows[3];
+    for (int i = 0; i < n; ++i) {
+        s0 += a0[i] * w[i];
+        s1 += a1[i] * w[i];
+        s2 += a2[i] * w[i];
+        s3 += a3[i] * w[i];
+        wsum += w[i];
+    }
+    out[0] = s0 / wsum;
+    out[1] = s1 / wsum;
+    out[2] = s2 / wsum;
+    out[3] = s3 / wsum;
+}
+
 struct writer_state {
     tolts::gravity_line_state line;
     long long first_time = 0;
@@ -647,6 +668,16 @@ int output_walk(const run_settings& s, int npts, int half_width, double cal_scal
     const int hw = half_width;
     const int length = 2 * hw - 1;
     writer_state ws;
+    // Without the minute rule every candidate is filtered: the next four, when
+    // their windows are all whole and clean, are filtered together.
+    const auto clean = [&](int c) {
+        return c >= hw - 1 && c <= npts - hw &&
+               voids_before[c + hw] - voids_before[c - (hw - 1)] == 0 &&
+               gaps_before[c + (hw - 1)] - gaps_before[c - (hw - 1)] == 0;
+    };
+    double batch_value[4];
+    int batch_idx[4];
+    int batch_n = 0, batch_pos = 0;
     int idx = -s.ndec;
     for (int i = 0; i < npts; ++i) {
         idx += s.ndec;
@@ -680,7 +711,26 @@ int output_walk(const run_settings& s, int npts, int half_width, double cal_scal
             std::fprintf(stderr, "time gap at: %lf %lf\n", entry.time, entry.counts);
             continue;
         }
-        const double filtered = convolve(counts_work + lo, weights, length, void_val);
+        double filtered;
+        if (batch_pos < batch_n && batch_idx[batch_pos] == idx) {
+            filtered = batch_value[batch_pos++];
+        } else {
+            batch_n = batch_pos = 0;
+            if (!s.minute && s.ndec > 0 && s.ndec <= NDIMROW && clean(idx + s.ndec) &&
+                clean(idx + 2 * s.ndec) && clean(idx + 3 * s.ndec)) {
+                const double* windows[4];
+                for (int k = 0; k < 4; ++k) {
+                    batch_idx[k] = idx + k * s.ndec;
+                    windows[k] = counts_work + (batch_idx[k] - (hw - 1));
+                }
+                convolve4(windows, weights, length, batch_value);
+                batch_n = 4;
+                batch_pos = 1;
+                filtered = batch_value[0];
+            } else {
+                filtered = convolve(counts_work + lo, weights, length, void_val);
+            }
+        }
         if (entry.time > s.time_end) break;
         if (entry.time < s.time_begin) continue;
         ++ws.written;
