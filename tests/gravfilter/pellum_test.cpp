@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "pellum.h"
 #include "run_program.h"
 
@@ -125,6 +128,24 @@ TEST(PellumCommandLine, ErrorsEndInTheUsageText) {
         EXPECT_EQ(r.out, "") << c.args[0];
         EXPECT_EQ(r.err, c.before_usage + usage_text) << c.args[0];
     }
+}
+
+TEST(PellumCommandLine, TerminalInputIsRefused) {
+    // Standard input on a pseudo-terminal, with every option valid.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) GTEST_SKIP() << "no pseudo-terminals here";
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    Pellum p;
+    RunOptions o;
+    o.args = {"-M"};
+    o.stdin_path = ptsname(master);
+    o.env["PELLUM_CALIBRATION"] = p.dir().file("none");
+    const RunResult r = run_program(PELLUM_PATH, o);
+    close(master);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("pellum:  Does not accept input from terminal.\n") + usage_text);
 }
 
 TEST(PellumCommandLine, ProgramNameIsTheLastPathPart) {
