@@ -370,4 +370,28 @@ TEST(Tolvard, ReferenceFieldModes) {
     }
 }
 
+TEST(Tolvard, IgnflagsKeepsFlaggedAnomalies) {
+    struct Case { std::vector<std::string> extra; const char* flag_line; bool kept; };
+    const Case cases[] = {
+        {{}, "1 points removed due to manual flagging\n", false},
+        {{"IGNFLAGS", "off"}, "1 points removed due to manual flagging\n", false},
+        {{"IGNFLAGS", "on"}, "0 points removed due to manual flagging\n", true},
+        {{"IGNFLAGS", "on", "IGNFLAGS", "off"}, "1 points removed due to manual flagging\n", false},
+    };
+    for (const auto& c : cases) {
+        TempDir d;
+        write_bytes(d.file("nav"), nav_bytes(track(3)));
+        d.write("grv", gravity_header() + tolts_line("010101", {{0, 0, 0, 5234}, {0, 1, 0, 5234, '-'}}, 'g'));
+        std::vector<std::string> args = {"NAVF", "nav", "TOLMF", "out.mrg", "GRVF", "grv"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const RunResult r = tolvard(d, args);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(c.flag_line), std::string::npos) << r.out;
+        const merge_file m = decode_merge(read_file(d.file("out.mrg")));
+        ASSERT_EQ(m.data.size(), 3u);
+        EXPECT_EQ(m.data[1].mvalue[3], 978031);
+        EXPECT_EQ(m.data[1].mvalue[4] != M, c.kept) << r.out;
+    }
+}
+
 } // namespace
