@@ -51,8 +51,19 @@ int mrgdrv(int argc, const char* const* argv, field_routine field, std::FILE* ou
     partol(m, files, argc, argv, out);
     std::fputs("begin merge\n===========\n", out);
 
-    navtol(m, files.nav, ieof, out);
+    // Records are gathered and written a block at a time. The last block goes
+    // out before the merge is reported complete, so that a failure there is
+    // reported where a failed record write belongs: instead of completion.
     int status = 0;
+    const auto write_last_records = [&]() {
+        const int mstat = mrgflush(files.mrg);
+        if (mstat == 0) return true;
+        write_error(mstat, files.mrg.failed_record(), m.iumrg, out);
+        status = 1;
+        return false;
+    };
+
+    navtol(m, files.nav, ieof, out);
     while (ieof != 1) {
         if (m.ldep == 1) deptol(m, files.dep);
         if (m.lmag == 1) magtol(m, files.mag);
@@ -66,7 +77,7 @@ int mrgdrv(int argc, const char* const* argv, field_routine field, std::FILE* ou
         if (m.lbegin == 1) {
             m.lbegin = 0;   // the first record was chosen at start-up
         } else {
-            navtol(m, files.nav, ieof, out);
+            navtol(m, files.nav, ieof, out, write_last_records);
             if (ieof == 1) break;
         }
 
@@ -114,15 +125,9 @@ int mrgdrv(int argc, const char* const* argv, field_routine field, std::FILE* ou
         m.mrec += 1;
     }
 
-    // Gathered records reach the file before the report: a failure here is
-    // reported like any other write failure.
-    if (status == 0) {
-        const int mstat = mrgflush(files.mrg);
-        if (mstat != 0) {
-            write_error(mstat, files.mrg.failed_record(), m.iumrg, out);
-            status = 1;
-        }
-    }
+    // The merge may also end at start-up or after a failed write; what is
+    // gathered still goes out, and a failure not yet reported is reported.
+    if (status == 0) write_last_records();
     statistics(m, g, out);
     return status;
 }

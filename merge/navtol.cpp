@@ -56,9 +56,10 @@ std::int16_t to_int16(float x) {   // toward zero, as the 16-bit fields take it
     return static_cast<std::int16_t>(static_cast<std::int32_t>(x));
 }
 
-void merge_complete(std::int32_t& ieof, std::FILE* out) {
-    std::fputs("merge complete\n", out);
+void merge_complete(std::int32_t& ieof, std::FILE* out, const std::function<bool()>& before_complete) {
     ieof = 1;
+    if (before_complete && !before_complete()) return;
+    std::fputs("merge complete\n", out);
 }
 
 // Loads the end fix of the next segment and works out its course and speed.
@@ -129,7 +130,8 @@ bool load_end_fix(mrgcom& m, RecordFile& nav, std::FILE* out) {
 
 } // namespace
 
-void navtol(mrgcom& m, RecordFile& nav, std::int32_t& ieof, std::FILE* out) {
+void navtol(mrgcom& m, RecordFile& nav, std::int32_t& ieof, std::FILE* out,
+            const std::function<bool()>& before_complete) {
     navtol_state& s = m.nav;
     ieof = 0;
     s.navg = 1;
@@ -158,13 +160,13 @@ void navtol(mrgcom& m, RecordFile& nav, std::int32_t& ieof, std::FILE* out) {
     }
 
     if (s.iutim2 == 0 && !load_end_fix(m, nav, out)) {
-        merge_complete(ieof, out);
+        merge_complete(ieof, out, before_complete);
         return;
     }
 
     if (m.nxttim < s.iutim2) {
         if (m.nxttim > m.iedtim) {
-            merge_complete(ieof, out);
+            merge_complete(ieof, out, before_complete);
             return;
         }
         const float factor = (static_cast<float>(m.nxttim - s.iutim2) + s.tmdiff) / s.tmdiff;
@@ -183,7 +185,7 @@ void navtol(mrgcom& m, RecordFile& nav, std::int32_t& ieof, std::FILE* out) {
     }
 
     if (s.iutim2 > m.iedtim) {
-        merge_complete(ieof, out);
+        merge_complete(ieof, out, before_complete);
         return;
     }
     m.mrgtim = s.iutim2;

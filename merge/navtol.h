@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "mrgcom.h"
 #include "recfile.h"
@@ -13,7 +14,11 @@
 // lbegin 1: the first fix at or after ibgtim becomes the first record.
 // Later calls: the record at nxttim or at the next fix, whichever is first.
 // ieof = 1 (with "merge complete" on `out`) when no record is left.
-void navtol(mrgcom& m, RecordFile& nav, std::int32_t& ieof, std::FILE* out = stdout);
+// `before_complete`, when given, runs just before that line: the merge file's
+// last records are written there, and when it returns false (they could not
+// be) the merge ends with ieof = 1 but is not reported complete.
+void navtol(mrgcom& m, RecordFile& nav, std::int32_t& ieof, std::FILE* out = stdout,
+            const std::function<bool()>& before_complete = {});
 
 // Flat-earth displacement between two nearby positions in degrees: north and
 // east components and distance, nautical miles; a distance above 100 nm reads 0.

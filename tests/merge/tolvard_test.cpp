@@ -223,18 +223,26 @@ RunResult limited(const TempDir& d, int kib, const std::vector<std::string>& arg
 }
 
 TEST(Tolvard, MergeFileWriteFailureEndsWithStatistics) {
-    TempDir d;
-    write_bytes(d.file("nav"), nav_bytes(track(40)));
-    const RunResult r = limited(d, 1, {"NAVF", "nav", "TOLMF", "out.mrg"});
-    // 1024 bytes hold 25 whole records; record 26 fails.
-    EXPECT_EQ(r.out, "begin merge\n===========\nmerge complete\n"
-                     "merge file write error (  27) mrec=    26 unit =  2\n" +
-                         statistics("0.0000"));
-    EXPECT_EQ(r.status, 1);
-    const merge_file m = decode_merge(read_file(d.file("out.mrg")));
-    EXPECT_EQ(m.trailing_bytes, 0u);   // the cut-off record is gone
-    ASSERT_EQ(m.pedigree.size() + m.data.size(), 25u);
-    EXPECT_EQ(m.data.back().time, t0 + 60 * static_cast<std::int32_t>(m.data.size() - 1));
+    struct Case { int fixes, kib; const char* message; std::size_t whole_records; };
+    const Case cases[] = {
+        // 1 KiB holds 25 whole records; record 26 fails near the end of the merge.
+        {40, 1, "merge file write error (  27) mrec=    26 unit =  2\n", 25},
+        // 200 KiB hold 5120; record 5121 fails with thousands of records still to come.
+        {9000, 200, "merge file write error (  27) mrec=  5121 unit =  2\n", 5120},
+    };
+    for (const auto& c : cases) {
+        TempDir d;
+        std::vector<nav_fix> fixes = {header_record()};
+        for (int i = 0; i < c.fixes; ++i) fixes.push_back(fix_at(t0 + 60 * i, 5400, 0, 0, 0));
+        write_bytes(d.file("nav"), nav_bytes(fixes));
+        const RunResult r = limited(d, c.kib, {"NAVF", "nav", "TOLMF", "out.mrg"});
+        EXPECT_EQ(r.out, "begin merge\n===========\n" + std::string(c.message) + statistics("0.0000"));
+        EXPECT_EQ(r.status, 1);
+        const merge_file m = decode_merge(read_file(d.file("out.mrg")));
+        EXPECT_EQ(m.trailing_bytes, 0u);   // the cut-off record is gone
+        ASSERT_EQ(m.pedigree.size() + m.data.size(), c.whole_records);
+        EXPECT_EQ(m.data.back().time, t0 + 60 * static_cast<std::int32_t>(m.data.size() - 1));
+    }
 }
 
 TEST(Tolvard, PedigreeWriteFailureStops) {
