@@ -9,6 +9,7 @@
 #include "mrgdrv.h"
 
 #include <cfloat>
+#include <functional>
 
 #include "grvanm.h"
 #include "mrgcom.h"
@@ -55,7 +56,7 @@ int mrgdrv(int argc, const char* const* argv, field_routine field, std::FILE* ou
     // out before the merge is reported complete, so that a failure there is
     // reported where a failed record write belongs: instead of completion.
     int status = 0;
-    const auto write_last_records = [&]() {
+    const std::function<bool()> write_last_records = [&]() {
         const int mstat = mrgflush(files.mrg);
         if (mstat == 0) return true;
         write_error(mstat, files.mrg.failed_record(), m.iumrg, out);
