@@ -35,7 +35,10 @@ bool read_header(mrgcom& m, series_file& s)
         const line_status st = read_line(s);
         if (st == line_status::error) stop(read_error, s.out);
         if (st == line_status::end_of_file) return false;
-        if (tolts::kind_of(s.line()) == tolts::line_kind::data) stop(header_invalid, s.out);
+        // Every line before the meter line must be a comment line.
+        const tolts::line_kind kind = tolts::kind_of(s.line());
+        if (kind != tolts::line_kind::comment && kind != tolts::line_kind::time_zone)
+            stop(header_invalid, s.out);
         if (tolts::is_meter_line(s.line())) break;
     }
     header_line(s);

@@ -12,12 +12,15 @@ namespace tolts {
 
 std::string_view visible(std::string_view line) {
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    // A line written with a DOS line end reads as the same line without it.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.size() > static_cast<std::size_t>(line_width)) line = line.substr(0, line_width);
     return line;
 }
 
 line_kind kind_of(std::string_view line) {
-    if (line.empty() || line[0] != '#') return line_kind::data;
+    if (line.find_first_not_of(' ') == std::string_view::npos) return line_kind::blank;
+    if (line[0] != '#') return line_kind::data;
     if (line.substr(0, 4) == tz_tag) return line_kind::time_zone;
     return line_kind::comment;
 }

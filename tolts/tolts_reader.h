@@ -20,7 +20,8 @@ std::string_view visible(std::string_view line);
 enum class line_kind {
     comment,     // "#" in column 1
     time_zone,   // "#%tz" in columns 1-4 (a comment in gravity files)
-    data,        // anything else, a blank line included
+    blank,       // nothing but blanks: no date, no value, passed over like a comment
+    data,        // anything else
 };
 
 line_kind kind_of(std::string_view line);

@@ -217,6 +217,16 @@ TEST(SeriesDepth, ReadErrorsStopWithTheLine) {
     const Walk blank_first = walk(deptol, "\n" + good);
     EXPECT_EQ(blank_first.status, 0);
     EXPECT_EQ(blank_first.values, (std::vector<Value>{{jan1_96, 13}}));
+    // A blank line after data (a hand-edited file's last line) carries no date
+    // to check and costs nothing.
+    const Walk blank_after = walk(deptol, good + "\n   \n" + good);
+    EXPECT_EQ(blank_after.status, 0);
+    EXPECT_EQ(blank_after.values.size(), 2u);
+    // DOS line ends read as the same lines.
+    const Walk crlf = walk(deptol, "960101d" + group(0, 0, 0, 1) + "\r\n" + "960101d" +
+                                       group(0, 0, 1, 2) + "\r\n");
+    EXPECT_EQ(crlf.status, 0);
+    EXPECT_EQ(crlf.values.size(), 2u);
 
     // An unreadable file (a folder) is a read error, not an end of file.
     TempDir dir;

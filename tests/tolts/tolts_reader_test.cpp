@@ -30,7 +30,8 @@ TEST(ToltsReader, LineKinds) {
         {"#%t  5.00", tolts::line_kind::comment},
         {" #%tz 5.00", tolts::line_kind::data},   // only column 1 counts
         {"960101d", tolts::line_kind::data},
-        {"", tolts::line_kind::data},             // a blank line is a data line without values
+        {"", tolts::line_kind::blank},            // no date, no value: passed over
+        {"       ", tolts::line_kind::blank},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tolts::kind_of(c.line), c.want) << "'" << c.line << "'";
