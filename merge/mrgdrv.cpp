@@ -35,6 +35,13 @@ void statistics(const mrgcom& m, const grav_cleaning& g, std::FILE* out) {
     std::fprintf(out, "%d points flagged due to too slow speed\n", g.irmspd);
 }
 
+// Whether a series has a value for the record of time `mrgtim`. A series that
+// is exhausted or was not given waits at time_exhausted; a record of that time
+// (a fix there, with a later END) takes nothing from it.
+bool pending(std::int32_t series_time, std::int32_t mrgtim) {
+    return series_time == mrgtim && series_time != time_exhausted;
+}
+
 void write_error(int mstat, std::int32_t mrec, std::int32_t iumrg, std::FILE* out) {
     std::fprintf(out, "merge file write error (%4d) mrec=%6d unit =%3d\n", mstat, mrec, iumrg);
 }
@@ -82,7 +89,7 @@ int mrgdrv(int argc, const char* const* argv, field_routine field, std::FILE* ou
             if (ieof == 1) break;
         }
 
-        if (m.idptim == m.mrgtim) {
+        if (pending(m.idptim, m.mrgtim)) {
             mvalue[0] = m.idpval;
             m.ldep = 1;
         } else {
@@ -90,7 +97,7 @@ int mrgdrv(int argc, const char* const* argv, field_routine field, std::FILE* ou
             m.ldep = 0;
         }
 
-        if (m.imgtim == m.mrgtim) {
+        if (pending(m.imgtim, m.mrgtim)) {
             mvalue[1] = toward_zero(static_cast<float>(m.imgval) * 10.0f);
             float fld = 0.0f;
             field(m.xlat, m.xlon, m.yrdec, fld, m.magref, out);
@@ -108,7 +115,7 @@ int mrgdrv(int argc, const char* const* argv, field_routine field, std::FILE* ou
             m.lmag = 0;
         }
 
-        if (m.igvtim == m.mrgtim) {
+        if (pending(m.igvtim, m.mrgtim)) {
             grvanm(m, g, mvalue, out);
             m.lgrv = 1;
         } else {

@@ -164,7 +164,9 @@ void navtol(mrgcom& m, RecordFile& nav, std::int32_t& ieof, std::FILE* out,
         return;
     }
 
-    if (m.nxttim < s.iutim2) {
+    // An exhausted series waits at time_exhausted: that is no series time, and
+    // with nothing else pending the next record is the next fix.
+    if (m.nxttim < s.iutim2 && m.nxttim != time_exhausted) {
         if (m.nxttim > m.iedtim) {
             merge_complete(ieof, out, before_complete);
             return;

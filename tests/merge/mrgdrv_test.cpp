@@ -176,4 +176,49 @@ TEST(Mrgdrv, FirstFiveMagneticsValuesAreShownAndSharedTimesShareARecord) {
     EXPECT_TRUE(rf);
 }
 
+// 2114380800 (2037-01-01) is the pending time of a series that is exhausted or
+// not given: no record is made at it for its own sake, and a record of that
+// time takes no value from such a series (nor calls its reader).
+TEST(Mrgdrv, TheExhaustedTimeMatchesNoSeries) {
+    constexpr std::int32_t te = 2114380800;
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> fixes;
+        std::vector<std::string> extra;
+        std::vector<std::int32_t> times, depths;
+    };
+    const Case cases[] = {
+        {"fixes past it, default end", {te - 800, te + 600}, {}, {te - 800}, {M}},
+        {"a fix at it, later end, depth exhausted", {te - 60, te, te + 60},
+         {"DEPF", "dep", "END", "370102", "0000"}, {te - 60, te, te + 60}, {1333, M, M}},
+        {"a fix at it, later end, every series exhausted", {te - 60, te},
+         {"DEPF", "dep", "MAGF", "mag", "GRVF", "grv", "END", "370102", "0000"}, {te - 60, te}, {1333, M}},
+    };
+    for (const auto& c : cases) {
+        TempDir d;
+        std::vector<nav_fix> fixes = {header_record()};
+        for (std::int32_t t : c.fixes) fixes.push_back(fix_at(t, 5400, 0, 1200, 0));
+        write_bytes(d.file("nav"), nav_bytes(fixes));
+        d.write("dep", tolts_line("361231", {{23, 59, 0, 100}}));
+        d.write("mag", "");
+        d.write("grv", gravity_header());
+        std::vector<std::string> args = {"NAVF", d.file("nav"), "TOLMF", d.file("out.mrg")};
+        for (const auto& a : c.extra) args.push_back(a == "dep" || a == "mag" || a == "grv" ? d.file(a) : a);
+        const drv_result r = run_driver(d, args);
+        ASSERT_FALSE(r.stopped) << c.what << r.out;
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_NE(r.out.find("merge complete\n"), std::string::npos) << c.what;
+        std::vector<std::int32_t> times, depths;
+        for (const auto& g : r.mrg.data) {
+            times.push_back(g.time);
+            depths.push_back(g.mvalue[0]);
+            EXPECT_EQ(g.mvalue[1], M) << c.what;
+            EXPECT_EQ(g.mvalue[3], M) << c.what;
+        }
+        EXPECT_EQ(times, c.times) << c.what;
+        EXPECT_EQ(depths, c.depths) << c.what;
+        EXPECT_TRUE(field_calls.empty()) << c.what;
+    }
+}
+
 } // namespace

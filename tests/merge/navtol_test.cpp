@@ -185,6 +185,36 @@ TEST(Navtol, BeginAndEndTimes) {
     }
 }
 
+// 2114380800 (2037-01-01) is the pending time of an exhausted series, not a
+// series time: with nothing pending the next record is the next fix, and past
+// the end time the merge ends. A record at that time again and again would
+// never end the merge.
+TEST(Navtol, TheExhaustedTimeIsNoRecordTime) {
+    const std::vector<nav_fix> fixes = {fix_at(time_exhausted - 800, 5400, 0, 0, 0),
+                                        fix_at(time_exhausted + 600, 5401, 0, 0, 0),
+                                        fix_at(time_exhausted + 1200, 5402, 0, 0, 0)};
+    {
+        nav_run r(fixes);   // the default end: 2037-01-01
+        r.first();
+        r.next();
+        EXPECT_EQ(r.ieof, 1);
+        EXPECT_EQ(r.out.text(), "merge complete\n");
+    }
+    {
+        nav_run r(fixes);   // an end past 2037: one record per fix
+        r.m.iedtim = time_exhausted + 3600;
+        r.first();
+        std::vector<std::int32_t> times = {r.m.mrgtim};
+        for (int i = 0; i < 5 && r.ieof == 0; ++i) {
+            r.next();
+            if (r.ieof == 0) times.push_back(r.m.mrgtim);
+        }
+        EXPECT_EQ(r.ieof, 1);
+        EXPECT_EQ(times, (std::vector<std::int32_t>{time_exhausted - 800, time_exhausted + 600,
+                                                    time_exhausted + 1200}));
+    }
+}
+
 TEST(Navtol, ShortRecordIsAReadError) {
     for (bool first_call : {true, false}) {
         nav_run r({fix_at(t0, 5400, 0, 0, 0)}, std::string(20, ' '));
