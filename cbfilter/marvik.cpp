@@ -133,10 +133,7 @@ void marvik::unknown_error() {
     std::cerr << progname << ": I know this isn't much help :( " << std::endl;
 }
 
-int main(int argc, char** argv) {
-    // Standard output is written through the C++ stream alone; its own buffer
-    // saves a call into the C library per record.
-    std::ios::sync_with_stdio(false);
+int marvik_main(int argc, char** argv) {
     try {
         marvik application(argc, argv);
         return application.do_filter();
@@ -144,3 +141,12 @@ int main(int argc, char** argv) {
         return stop.status;
     }
 }
+
+#ifndef MARVIK_NO_MAIN
+int main(int argc, char** argv) {
+    // Standard output is written through the C++ stream alone; its own buffer
+    // saves a call into the C library per record.
+    std::ios::sync_with_stdio(false);
+    return marvik_main(argc, argv);
+}
+#endif

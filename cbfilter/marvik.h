@@ -39,3 +39,7 @@ private:
     float threshold;
     cb_median_filter* my_filter;
 };
+
+// The whole run: the command line, the filter, and the exit status that main
+// returns. Every failure ends here through do_error, never in exit().
+int marvik_main(int argc, char** argv);

@@ -284,8 +284,6 @@ int getline(char* buffer, int size) {
 
 // ---------------------------------------------------------------- the program
 
-#ifndef PELLUM_ROUTINES_ONLY
-
 namespace {
 
 const char* const version = "0.0";
@@ -824,7 +822,7 @@ int run(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int pellum_main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const Stop& st) {
@@ -832,4 +830,8 @@ int main(int argc, char** argv) {
     }
 }
 
+#ifndef PELLUM_ROUTINES_ONLY
+int main(int argc, char** argv) {
+    return pellum_main(argc, argv);
+}
 #endif

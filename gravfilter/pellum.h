@@ -49,3 +49,7 @@ double read_field(const char* token, bool* is_number);
 // rest of a longer line is dropped). Returns how many characters it stored, the
 // newline counted, and 0 at end of input or on a read error.
 int getline(char* buffer, int size);
+
+// The whole run of the program on standard input and output: the exit status
+// that main returns. Every stop of the run ends here, never in exit().
+int pellum_main(int argc, char** argv);

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "merge_record.h"
+#include "mrglist.h"
 
 namespace {
 
@@ -230,10 +231,16 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int mrglist_main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const Stop& s) {
         return s.status;
     }
 }
+
+#ifndef MRGLIST_NO_MAIN
+int main(int argc, char** argv) {
+    return mrglist_main(argc, argv);
+}
+#endif
