@@ -12,6 +12,8 @@
 // the date mode the caller's year is used and left alone.
 #include "geomag.h"
 
+#include <cmath>
+
 #include "timeutil.h"
 
 namespace {
@@ -35,6 +37,14 @@ void fieldx_reset() {
 
 void fieldx(float xlat, float xlon, float& yrdec, float& field, std::int32_t magref, std::FILE* out) {
     auto& a = grid.a;
+    // A place beyond any whole degree a cell can hold (not a number, or an
+    // extrapolation far off the earth) goes to the model as it is, which
+    // reports it impossible and stops.
+    if (!(std::fabs(xlat) <= 1.0e6f && std::fabs(xlon) <= 1.0e6f)) {
+        float alat = xlat, alon = xlon;
+        geomag(alat, alon, yrdec, field, magref, out);
+        return;
+    }
     std::int32_t m = 0, n = 0;
     trunc(xlat, xlon, m, n);
     // Floor of latitude and longitude: truncation toward zero, one less below zero.

@@ -52,8 +52,17 @@ float lon_degrees(float minutes) {
     return lon;
 }
 
-std::int16_t to_int16(float x) {   // toward zero, as the 16-bit fields take it
+// Toward zero, as the 16-bit fields take it. A value beyond 32 bits (a
+// position extrapolated far along a segment) has no encoding and becomes 0,
+// the result such a conversion has always had on this machine.
+std::int16_t to_int16(float x) {
+    if (!(x > -2147483648.0f && x < 2147483648.0f)) return 0;
     return static_cast<std::int16_t>(static_cast<std::int32_t>(x));
+}
+
+// Seconds from `from` to `to`: two 32-bit times can lie further apart than 32 bits hold.
+float seconds_between(std::int32_t from, std::int32_t to) {
+    return static_cast<float>(std::int64_t{to} - std::int64_t{from});
 }
 
 void merge_complete(std::int32_t& ieof, std::FILE* out, const std::function<bool()>& before_complete) {
@@ -92,7 +101,7 @@ bool load_end_fix(mrgcom& m, RecordFile& nav, std::FILE* out) {
         s.dplon = s.dplon + 21600.0f;   // the shorter way across 0 degrees
     else if (s.dplon > 10800.0f)
         s.dplon = s.dplon - 21600.0f;
-    s.tmdiff = static_cast<float>(s.iutim2 - s.iutim1);
+    s.tmdiff = seconds_between(s.iutim1, s.iutim2);
 
     const float lat2 = lat_degrees(s.plat2);
     const float lon2 = lon_degrees(s.plon2);
@@ -171,7 +180,7 @@ void navtol(mrgcom& m, RecordFile& nav, std::int32_t& ieof, std::FILE* out,
             merge_complete(ieof, out, before_complete);
             return;
         }
-        const float factor = (static_cast<float>(m.nxttim - s.iutim2) + s.tmdiff) / s.tmdiff;
+        const float factor = (seconds_between(s.iutim2, m.nxttim) + s.tmdiff) / s.tmdiff;
         const float platc = s.plat1 + factor * s.dplat;
         m.nlatmn = to_int16(platc);
         m.nlatpm = to_int16((platc - static_cast<float>(m.nlatmn)) * 10000.0f);

@@ -176,6 +176,33 @@ TEST_F(Fieldx, LatitudeNinetyStops) {
                    "1\n FATAL ERROR IN BATCH:  INCORRECT INPUT PARAMETERS\n\n\n\nGEOMAG\n");
 }
 
+// A position far off the earth (an extrapolation along a segment) has no
+// cell: the model reports it impossible, as for any latitude beyond 90.
+TEST_F(Fieldx, PositionBeyondAnyCellStops) {
+    struct Case { float lat, lon; const char* what; };
+    const Case cases[] = {
+        {-5.0e9f, 10.0f, "LAT"}, {10.0f, 3.0e10f, "LON"}, {NAN, 10.0f, "LAT"}, {10.0f, -INFINITY, "LON"},
+    };
+    for (const auto& c : cases) {
+        char* buf = nullptr;
+        std::size_t len = 0;
+        std::FILE* mem = open_memstream(&buf, &len);
+        float yr = 2001.0f, field = 0.0f;
+        bool stopped = false;
+        try {
+            fieldx(c.lat, c.lon, yr, field, magref_2001, mem);
+        } catch (const Stop&) {
+            stopped = true;
+        }
+        std::fclose(mem);
+        const std::string out(buf, len);
+        std::free(buf);
+        EXPECT_TRUE(stopped) << c.lat << " " << c.lon;
+        EXPECT_NE(out.find(std::string(c.what) + " "), std::string::npos) << out;
+        EXPECT_NE(out.find("IS IMPOSSIBLE"), std::string::npos) << out;
+    }
+}
+
 TEST_F(Fieldx, DateModeKeepsTheYearAndClearsOnANewDay) {
     const float day = 1.0f / 365.0f;
     float yr = 2026.5f, f1 = 0.0f, f2 = 0.0f;

@@ -215,6 +215,37 @@ TEST(Navtol, TheExhaustedTimeIsNoRecordTime) {
     }
 }
 
+// Times a whole 32-bit range apart: the segment's length and a series time
+// far before it are worked out without overflowing, so the speed stays
+// positive and the record keeps the series time. A position extrapolated
+// beyond what 32 bits hold has no encoding and reads 0 (south pole, 0 E).
+TEST(Navtol, TimesFarApart) {
+    {
+        nav_run r({fix_at(-2000000000, 5400, 0, 0, 0), fix_at(2000000000, 5401, 0, 0, 0)});
+        r.m.ibgtim = -2100000000;
+        r.first();
+        r.next(2000000000);
+        EXPECT_EQ(r.ieof, 0);
+        EXPECT_FLOAT_EQ(r.m.nav.tmdiff, 4.0e9f);
+        EXPECT_GT(r.m.spd, 0.0f);
+        EXPECT_EQ(r.m.mrgtim, 2000000000);
+    }
+    {
+        // A value dated 2040 wraps to 1903; the segment runs 100 minutes of
+        // latitude a minute.
+        nav_run r({fix_at(t0, 5400, 0, 0, 0), fix_at(t0 + 60, 5500, 0, 100, 0)});
+        r.first();
+        r.next(-2085978496);
+        EXPECT_EQ(r.ieof, 0);
+        EXPECT_EQ(r.m.mrgtim, -2085978496);
+        EXPECT_EQ(r.m.nlatmn, 0);
+        EXPECT_EQ(r.m.nlatpm, 0);
+        EXPECT_EQ(r.m.nlonmn, 0);
+        EXPECT_EQ(r.m.nlonpm, 0);
+        EXPECT_LT(r.m.xlat, -1.0e6f);
+    }
+}
+
 TEST(Navtol, ShortRecordIsAReadError) {
     for (bool first_call : {true, false}) {
         nav_run r({fix_at(t0, 5400, 0, 0, 0)}, std::string(20, ' '));
