@@ -13,10 +13,11 @@ namespace {
 // Columns 1-25 hold the leading field; the depth is everything after it.
 constexpr std::size_t leading_field_width = 25;
 
-char* copy_text(const char* text) {
-    const std::size_t length = std::strlen(text);
+// A terminated copy of length bytes, NUL bytes among them included.
+char* copy_text(const char* text, std::size_t length) {
     char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
     return copy;
 }
 
@@ -47,13 +48,14 @@ bool isnumber(const char* s) {
     return true;
 }
 
-cb_record::cb_record() : ascii_record(nullptr), depth(0.0f), valid_depth(false) {}
+cb_record::cb_record() : ascii_record(nullptr), length(0), depth(0.0f), valid_depth(false) {}
 
-cb_record::cb_record(const char* line) : ascii_record(nullptr), depth(0.0f), valid_depth(false) {
-    parse_asc_record(line);
+cb_record::cb_record(const char* line) : ascii_record(nullptr), length(0), depth(0.0f), valid_depth(false) {
+    populate(line);
 }
 
-cb_record::cb_record(const cb_record& other) : ascii_record(nullptr), depth(0.0f), valid_depth(false) {
+cb_record::cb_record(const cb_record& other)
+    : ascii_record(nullptr), length(0), depth(0.0f), valid_depth(false) {
     copy_cb_record(other);
 }
 
@@ -67,28 +69,40 @@ cb_record::~cb_record() {
 }
 
 void cb_record::populate(const char* line) {
-    parse_asc_record(line);
+    parse_asc_record(line, line != nullptr ? std::strlen(line) : 0);
 }
 
-void cb_record::parse_asc_record(const char* line) {
+void cb_record::populate(const char* line, std::size_t line_length) {
+    parse_asc_record(line, line_length);
+}
+
+void cb_record::parse_asc_record(const char* line, std::size_t line_length) {
     kill_cb_record();
     if (line == nullptr) return;
-    ascii_record = copy_text(line);
+    ascii_record = copy_text(line, line_length);
+    length = line_length;
     if (!isnumber(ascii_record[0])) return;
 
-    const std::size_t length = std::strlen(ascii_record);
-    const char* depth_field = length > leading_field_width ? ascii_record + leading_field_width : "";
-    if (isnumber(depth_field)) {
+    if (length <= leading_field_width) return;   // an empty depth field
+    char* const depth_field = ascii_record + leading_field_width;
+    std::size_t field_length = length - leading_field_width;
+    // The carriage return of a DOS line end is cut off for the reading only
+    // and put back: the line is written as it came.
+    const bool carriage_return = depth_field[field_length - 1] == '\r';
+    if (carriage_return) depth_field[--field_length] = '\0';
+    if (std::memchr(depth_field, '\0', field_length) == nullptr && isnumber(depth_field)) {
         depth = static_cast<float>(std::atof(depth_field));
         valid_depth = true;
     }
+    if (carriage_return) depth_field[field_length] = '\r';
 }
 
 void cb_record::copy_cb_record(const cb_record& other) {
     // Also what keeps self-assignment from releasing the text it is about to copy.
     if (*this == other) return;
     kill_cb_record();
-    if (other.ascii_record != nullptr) ascii_record = copy_text(other.ascii_record);
+    if (other.ascii_record != nullptr) ascii_record = copy_text(other.ascii_record, other.length);
+    length = other.length;
     depth = other.depth;
     valid_depth = other.valid_depth;
 }
@@ -96,6 +110,7 @@ void cb_record::copy_cb_record(const cb_record& other) {
 void cb_record::kill_cb_record() {
     delete[] ascii_record;
     ascii_record = nullptr;
+    length = 0;
     depth = 0.0f;
     valid_depth = false;
 }
@@ -124,7 +139,8 @@ bool cb_record::operator==(const cb_record& other) const {
     if (ascii_record == nullptr && other.ascii_record == nullptr)
         return depth == other.depth && valid_depth == other.valid_depth;
     if (ascii_record == nullptr || other.ascii_record == nullptr) return false;
-    return std::strcmp(ascii_record, other.ascii_record) == 0 && depth == other.depth &&
+    return length == other.length && std::memcmp(ascii_record, other.ascii_record, length) == 0 &&
+           depth == other.depth &&
            valid_depth == other.valid_depth;
 }
 
@@ -137,7 +153,7 @@ std::istream& operator>>(std::istream& is, cb_record& record) {
     // cut nor end the stream early. The buffer is kept between calls so that a
     // stream of records costs no allocation per line here.
     thread_local std::string line;
-    if (std::getline(is, line)) record.populate(line.c_str());
+    if (std::getline(is, line)) record.populate(line.data(), line.size());
     return is;
 }
 
@@ -146,6 +162,7 @@ std::ostream& operator<<(std::ostream& os, const cb_record& record) {
     if (!record.valid_depth && isnumber(record.ascii_record[0])) os << '#';
     // No flush per record: the filter writes a whole stream at once and
     // checks it when it has flushed at the end.
-    os << record.ascii_record << '\n';
+    os.write(record.ascii_record, static_cast<std::streamsize>(record.length));
+    os << '\n';
     return os;
 }

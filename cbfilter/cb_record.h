@@ -7,8 +7,14 @@
 // depth (optional blanks or tabs, an optional '-', digits with at most one
 // decimal point, nothing after them). Any other line (headers, comments) is a
 // record without a valid depth and comes out unchanged.
+//
+// The line is kept byte for byte, NUL bytes included, so that it is written
+// back whole; a NUL in the depth field makes the depth unreadable. A carriage
+// return ending the line (a file with DOS line ends) is not part of the depth,
+// but stays in the line.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
 
@@ -21,6 +27,7 @@ public:
     ~cb_record();
 
     void populate(const char* line);
+    void populate(const char* line, std::size_t length);   // the line may hold NUL bytes
 
     float get_depth() const;
     bool is_valid() const;
@@ -34,11 +41,12 @@ public:
     friend std::ostream& operator<<(std::ostream& os, const cb_record& record);
 
 private:
-    void parse_asc_record(const char* line);
+    void parse_asc_record(const char* line, std::size_t length);
     void copy_cb_record(const cb_record& other);
     void kill_cb_record();
 
     char* ascii_record;
+    std::size_t length;   // of the text, which may hold NUL bytes; 0 without a text
     float depth;
     bool valid_depth;
 };

@@ -71,7 +71,7 @@ TEST(MarvikRecord, ParsesAndWritesBackLines) {
         {lead + "1234.5 ", false, 0.0f, "#" + lead + "1234.5 \n"},   // trailing blank
         {lead + "1.2.3", false, 0.0f, "#" + lead + "1.2.3\n"},
         {lead + "1e3", false, 0.0f, "#" + lead + "1e3\n"},
-        {lead + "3456.78\r", false, 0.0f, "#" + lead + "3456.78\r\n"},
+        {lead + "3456.78\r", true, 3456.78f, lead + "3456.78\r\n"},   // a DOS line end is no part of the depth
         {twenty, false, 0.0f, "#" + twenty + "\n"},   // no depth field at all
         {lead, false, 0.0f, "#" + lead + "\n"},       // exactly 25 characters
         {lead + "7", true, 7.0f, lead + "7\n"},        // 26 characters
@@ -172,6 +172,51 @@ TEST(MarvikRecord, ReadsWholeLinesOfAnyLength) {
     EXPECT_EQ(texts, want);
     EXPECT_TRUE(r.is_valid());   // a failed read leaves the last record as it was
     EXPECT_EQ(r.get_depth(), 11.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Lines from loggers on other systems: the depth is read through a DOS line
+// end, and a NUL byte neither cuts the line nor passes for its end.
+TEST(MarvikRecord, CarriageReturnsAndNulBytes) {
+    struct Case {
+        std::string line;
+        bool valid;
+        float depth;
+        std::string written;
+    };
+    const std::string nul("\0", 1);
+    const Case cases[] = {
+        {lead + "1234.5\r", true, 1234.5f, lead + "1234.5\r\n"},
+        {lead + "1234.5 \r", false, 0.0f, "#" + lead + "1234.5 \r\n"},   // still a trailing blank
+        {lead + "1234.5\r\r", false, 0.0f, "#" + lead + "1234.5\r\r\n"},  // one line end only
+        {lead + "\r", false, 0.0f, "#" + lead + "\r\n"},
+        {lead + "12" + nul + "34", false, 0.0f, "#" + lead + "12" + nul + "34\n"},
+        {"20" + nul + "04 075 12:00:01.250 EM 12", true, 12.0f, "20" + nul + "04 075 12:00:01.250 EM 12\n"},
+        {"# header" + nul + "tail", false, 0.0f, "# header" + nul + "tail\n"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.line + "\n");
+        cb_record r;
+        ASSERT_TRUE(static_cast<bool>(in >> r));
+        EXPECT_EQ(r.is_valid(), c.valid) << c.line;
+        EXPECT_EQ(r.get_depth(), c.depth) << c.line;
+        std::ostringstream out;
+        out << r;
+        EXPECT_EQ(out.str(), c.written) << c.line;
+        const cb_record copy(r);   // a copy keeps every byte
+        EXPECT_TRUE(copy == r) << c.line;
+        std::ostringstream copied;
+        copied << copy;
+        EXPECT_EQ(copied.str(), c.written) << c.line;
+    }
+    // Lines that differ only after a NUL byte are different lines.
+    std::istringstream in("a" + nul + "b\na" + nul + "c\n");
+    cb_record b, c;
+    in >> b >> c;
+    EXPECT_FALSE(b == c);
 }
 
 } // namespace
