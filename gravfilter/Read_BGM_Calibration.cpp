@@ -6,7 +6,7 @@
 // in the file is the meter's current calibration; a line holding one number
 // replaces the scale only. A line holds at most 79 characters; a longer one is
 // still one line (its tail is dropped, so a long comment never turns into
-// numbers).
+// numbers). A file that cannot be opened or read leaves the defaults.
 #include "Read_BGM_Calibration.h"
 
 #include <cstdio>
@@ -43,6 +43,15 @@ int Read_BGM_Calibration(double* scale, double* offset) {
         const int got = std::sscanf(line, "%lf %lf", &s, &o);
         if (got >= 1) *scale = s;
         if (got >= 2) *offset = o;
+    }
+    // A file that opens but cannot be read (a folder, a failing disk) is no
+    // calibration either: said, and the defaults used, as for a missing file.
+    if (std::ferror(f)) {
+        std::perror("Read Error");
+        std::fclose(f);
+        *scale = 5.0;
+        *offset = 856000.0;
+        return 1;
     }
     std::fclose(f);
     return 0;
