@@ -6,6 +6,7 @@
 #include "partol.h"
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -38,9 +39,12 @@ std::string padded(std::string_view s, std::size_t n) {
     return r;
 }
 
-// An open failure: the message, then the name as given on the next line.
-[[noreturn]] void open_stop(const char* message, const std::string& name, std::FILE* out) {
+// An open failure: the message, then the name as given on the next line, and
+// when given the reason on one more.
+[[noreturn]] void open_stop(const char* message, const std::string& name, std::FILE* out,
+                            const char* reason = nullptr) {
     std::fprintf(out, "%s\n%s\n", message, padded(name, argumt_field).c_str());
+    if (reason != nullptr) std::fprintf(out, " cannot be created: %s\n", reason);
     stop_quietly();
 }
 
@@ -115,8 +119,14 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
             opened_navigation = true;
         } else if (vtype == "TOLMF") {
             // O_EXCL: an existing merge file stops the run and stays untouched.
-            if (!files.mrg.open(std::string(arg), O_RDWR | O_CREAT | O_EXCL, mrg_reclen))
-                open_stop("STOP - merge output data file exists:", std::string(arg), out);
+            // The message is the same whatever stood in the way; when it was
+            // not an existing file (a missing folder, no permission) a line
+            // after the name says what it was.
+            if (!files.mrg.open(std::string(arg), O_RDWR | O_CREAT | O_EXCL, mrg_reclen)) {
+                const int error = errno;
+                open_stop("STOP - merge output data file exists:", std::string(arg), out,
+                          error == EEXIST ? nullptr : std::strerror(error));
+            }
             files.tolmfil = arg;
             created_merge_file = true;
         } else if (vtype == "DEPF") {
