@@ -1,6 +1,6 @@
 // links: merge
 // Every reader of the merge program, chosen by the low three bits of the
-// first byte of the input (modulo 6):
+// first byte of the input (modulo 7):
 //   0 depth series, 1 magnetics series, 2 gravity series (header included):
 //     the rest of the input is the file; bit 3 of the first byte starts the
 //     reader in its first pass (values before 2001-01-01 dropped).
@@ -12,7 +12,12 @@
 //     from; the field is then taken at a few places and dates.
 //   5 the command line: the rest split at NUL bytes into arguments, run in a
 //     folder of its own that holds small input files (nav, dep, mag, grv).
+//   6 a whole merge: byte 1 flags (bits 0-2: a depth, magnetics, gravity
+//     file given; bit 3: END 380101 0000), then the navigation file and the
+//     three series, separated by the bytes "\x01\x02". The reference field is
+//     a constant: the coefficient files have a selector of their own.
 // Every stop unwinds as Stop and is caught here; nothing may exit.
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,11 +29,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "bigendian.h"
 #include "geomag.h"
 #include "mrgcom.h"
+#include "mrgdrv.h"
 #include "navtol.h"
 #include "partol.h"
 #include "series.h"
@@ -197,6 +205,41 @@ void command_line(const std::uint8_t* data, std::size_t size) {
     clean_work();
 }
 
+void constant_field(float, float, float&, float& field, std::int32_t, std::FILE*) {
+    field = 45123.4f;
+}
+
+void whole_merge(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return;
+    const std::uint8_t flags = data[0];
+    const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; parts.size() < 3 && (at = rest.find("\x01\x02", start)) != std::string::npos; start = at + 2)
+        parts.push_back(rest.substr(start, at - start));
+    parts.push_back(rest.substr(start));
+    parts.resize(4);
+    const char* const names[] = {"m.nav", "m.dep", "m.mag", "m.grv"};
+    for (int i = 0; i < 4; ++i) write_file(work + "/" + names[i], parts[i].data(), parts[i].size());
+
+    std::vector<std::string> args = {"tolvard", "NAVF", names[0], "TOLMF", "m.mrg"};
+    const char* const keywords[] = {"DEPF", "MAGF", "GRVF"};
+    for (int i = 0; i < 3; ++i)
+        if (flags & (1 << i)) args.insert(args.end(), {keywords[i], names[i + 1]});
+    if (flags & 8) args.insert(args.end(), {"END", "380101", "0000"});
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    try {
+        (void)mrgdrv(static_cast<int>(args.size()), argv.data(), constant_field, sink, sink);
+    } catch (const Stop&) {
+    }
+    // The merge file holds whole records whatever ended the run.
+    struct stat st {};
+    if (::stat((work + "/m.mrg").c_str(), &st) == 0 && st.st_size % 40 != 0) __builtin_trap();
+    clean_work();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -219,6 +262,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     write_file(work + "/dep", line, sizeof line - 1);
     write_file(work + "/mag", line, sizeof line - 1);
     write_file(work + "/grv", line, sizeof line - 1);
+    // A merge that did not end would fill the disk: files stop growing at
+    // 64 MiB, and a write past that fails instead of ending the process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit size_limit = {64u << 20, 64u << 20};
+    if (::setrlimit(RLIMIT_FSIZE, &size_limit) != 0) std::abort();
     nav_fd = ::memfd_create("nav", 0);
     if (nav_fd < 0) std::abort();
     return 0;
@@ -227,7 +275,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     reset_state();
-    const int selector = (data[0] & 7) % 6;
+    const int selector = (data[0] & 7) % 7;
     const bool first_pass = (data[0] & 8) != 0;
     ++data;
     --size;
@@ -238,6 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3: navigation(data, size); break;
     case 4: coefficients(data, size); break;
     case 5: command_line(data, size); break;
+    case 6: whole_merge(data, size); break;
     default: break;
     }
     return 0;
