@@ -26,7 +26,7 @@ for h in "${harnesses[@]}"; do
       "$corpus" $seeds 2>"$findings/log.txt"; then
     echo "   FINDING: see $findings"; tail -30 "$findings/log.txt"; status=1
   else
-    grep -E '^stat::(number_of_executed_units|new_units_added)|cov:' "$findings/log.txt" | tail -3
+    grep -E '^stat::(number_of_executed_units|new_units_added)|cov:' "$findings/log.txt" | tail -3 || true
   fi
 done
 exit $status
