@@ -85,6 +85,20 @@ void clean_work() {
     for (const auto& n : gone) ::unlink((work + "/" + n).c_str());
 }
 
+// The folders go again when the run ends.
+void remove_folders() {
+    for (const std::string& dir : {work, magfld}) {
+        if (DIR* d = ::opendir(dir.c_str())) {
+            std::vector<std::string> names;
+            while (const dirent* e = ::readdir(d))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+            ::closedir(d);
+            for (const auto& n : names) ::unlink((dir + "/" + n).c_str());
+            ::rmdir(dir.c_str());
+        }
+    }
+}
+
 void reset_state() {
     for (std::int32_t u = 0; u <= max_unit; ++u) release_unit(u);
     geomag_reset();
@@ -249,6 +263,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("TOLVARD_MAGFLD", magfld.c_str(), 1);
     work = make_dir("fuzz_tolvard_work.XXXXXX");
     if (::chdir(work.c_str()) != 0) std::abort();
+    std::atexit(remove_folders);
     // Two fixes a minute apart, and a line of each series.
     unsigned char rec[2][38];
     for (int i = 0; i < 2; ++i) {
