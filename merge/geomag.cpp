@@ -25,6 +25,7 @@
 #include <optional>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -259,6 +260,16 @@ std::string coefficient_path(const char* name) {
     }
     const std::string first = std::string(coedir) + name;
     if (exists(first)) return first;
+    // The installed copy: beside the program as `cmake --install` lays it out
+    // (bin/../share/underway/magfld), wherever the suite was installed to; then
+    // the folder the build was configured to install into.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::string beside =
+            (exe.parent_path().parent_path() / "share/underway/magfld" / name).string();
+        if (exists(beside)) return beside;
+    }
     const std::string installed = std::string(MAGFLD_INSTALL_DIR) + name;
     if (exists(installed)) return installed;
     return first;
