@@ -104,6 +104,9 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
         return a != nullptr ? a : "";
     };
 
+    // A stop while the command line is read leaves no empty merge file of this
+    // run behind: it would only make the corrected command stop on "exists".
+    try {
     do {
         const std::string_view vtype = keyword_of(next_arg());
         // File names are opened as given in full; the 80-character field only
@@ -127,6 +130,8 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
                 open_stop("STOP - merge output data file exists:", std::string(arg), out,
                           error == EEXIST ? nullptr : std::strerror(error));
             }
+            // Given twice, the last name wins; the first file, still empty, goes.
+            if (created_merge_file) ::unlink(files.tolmfil.c_str());
             files.tolmfil = arg;
             created_merge_file = true;
         } else if (vtype == "DEPF") {
@@ -177,10 +182,11 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
         }
     } while (nargs > 1);
 
-    if (!opened_navigation || !created_merge_file) {
-        // A merge file this run created, still empty, goes again.
-        if (created_merge_file) ::unlink(files.tolmfil.c_str());
+    if (!opened_navigation || !created_merge_file)
         stop("STOP - navigation file (NAVF) and merge file (TOLMF) are both required", out);
+    } catch (const Stop&) {
+        if (created_merge_file) ::unlink(files.tolmfil.c_str());
+        throw;
     }
 
     filped(files.mrg, m.mrec, static_cast<std::int32_t>(mrg_reclen), files.prgfil, files.tolmfil,

@@ -85,8 +85,11 @@ TEST(Tolvard, CommandLineStops) {
     const Case cases[] = {
         {"absent navigation file", {"NAVF", "absent", "TOLMF", "out.mrg"},
          "STOP - cannot open navigation file:\n" + name80("absent") + "\n", false},
+        // A stop after the merge file was created leaves no empty file to block the rerun.
         {"depth file, opened after the merge file", {"NAVF", "nav", "TOLMF", "out.mrg", "DEPF", "absent"},
-         "STOP - cannot open depth data file:\n" + name80("absent") + "\n", true},
+         "STOP - cannot open depth data file:\n" + name80("absent") + "\n", false},
+        {"IGNFLAGS after the merge file", {"NAVF", "nav", "TOLMF", "out.mrg", "IGNFLAGS", "yes"},
+         " IGNFLAGS must be on or off!\n", false},
         {"magnetics file", {"NAVF", "nav", "MAGF", "absent", "TOLMF", "out.mrg"},
          "STOP - cannot open magnetics data file:\n" + name80("absent") + "\n", false},
         {"gravity file", {"GRVF", "absent", "NAVF", "nav", "TOLMF", "out.mrg"},
@@ -124,6 +127,15 @@ TEST(Tolvard, CommandLineStops) {
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(exists(d.file("out.mrg")), c.merge_file_left) << c.what;
     }
+}
+
+TEST(Tolvard, MergeFileGivenTwiceLeavesOnlyTheLast) {
+    TempDir d;
+    write_bytes(d.file("nav"), nav_bytes(track(2)));
+    const RunResult r = tolvard(d, {"NAVF", "nav", "TOLMF", "first.mrg", "TOLMF", "out.mrg"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(exists(d.file("first.mrg")));
+    EXPECT_TRUE(exists(d.file("out.mrg")));
 }
 
 TEST(Tolvard, ExistingMergeFileIsLeftUntouched) {
