@@ -6,6 +6,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
 seconds=${1:?usage: run.sh SECONDS [BUILD_DIR] [HARNESS...]}
 build=${2:-$top/build-fuzz}
+# Absolute: a harness may change its working folder while it runs.
+mkdir -p "$build" && build=$(cd "$build" && pwd)
 shift $(( $# >= 2 ? 2 : 1 ))
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DUNDERWAY_FUZZ=ON -DUNDERWAY_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
