@@ -21,6 +21,7 @@
 #include "cb_median_filter.h"
 #include "cb_record.h"
 #include "marvik.h"
+#include "quiet_by_default.h"
 
 namespace {
 
@@ -49,15 +50,7 @@ constexpr const char* thresholds[] = {"0.5", "1", "10", "100", "1000000", "0.001
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // Quiet runs by default: the flag goes first, so one given later wins.
-    static std::vector<char*> args;
-    static char quiet[] = "-close_fd_mask=3";
-    args.push_back((*argv)[0]);
-    args.push_back(quiet);
-    for (int i = 1; i < *argc; ++i) args.push_back((*argv)[i]);
-    args.push_back(nullptr);
-    *argc = static_cast<int>(args.size()) - 1;
-    *argv = args.data();
+    quiet_by_default(argc, argv);
     input_fd = memfd_create("records", 0);
     if (input_fd < 0) std::abort();
     input_path = "/proc/self/fd/" + std::to_string(input_fd);

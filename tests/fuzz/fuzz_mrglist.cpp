@@ -13,6 +13,7 @@
 
 #include "merge_record.h"
 #include "mrglist.h"
+#include "quiet_by_default.h"
 
 namespace {
 
@@ -26,15 +27,7 @@ void check(bool ok) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // Quiet runs by default: the flag goes first, so one given later wins.
-    static std::vector<char*> args;
-    static char quiet[] = "-close_fd_mask=3";
-    args.push_back((*argv)[0]);
-    args.push_back(quiet);
-    for (int i = 1; i < *argc; ++i) args.push_back((*argv)[i]);
-    args.push_back(nullptr);
-    *argc = static_cast<int>(args.size()) - 1;
-    *argv = args.data();
+    quiet_by_default(argc, argv);
     file_fd = memfd_create("merge", 0);
     if (file_fd < 0) std::abort();
     file_path = "/proc/self/fd/" + std::to_string(file_fd);

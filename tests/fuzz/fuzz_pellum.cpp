@@ -21,6 +21,7 @@
 
 #include "Read_BGM_Calibration.h"
 #include "pellum.h"
+#include "quiet_by_default.h"
 
 namespace {
 
@@ -77,15 +78,7 @@ const std::vector<std::string> option_sets[] = {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // Quiet runs by default: the flag goes first, so one given later wins.
-    static std::vector<char*> args;
-    static char quiet[] = "-close_fd_mask=3";
-    args.push_back((*argv)[0]);
-    args.push_back(quiet);
-    for (int i = 1; i < *argc; ++i) args.push_back((*argv)[i]);
-    args.push_back(nullptr);
-    *argc = static_cast<int>(args.size()) - 1;
-    *argv = args.data();
+    quiet_by_default(argc, argv);
 
     log_fd = memfd_create("log", 0);
     if (log_fd < 0 || dup2(log_fd, 0) != 0) std::abort();
