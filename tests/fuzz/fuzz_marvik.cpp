@@ -13,6 +13,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -21,7 +22,7 @@
 #include "cb_median_filter.h"
 #include "cb_record.h"
 #include "marvik.h"
-#include "quiet_by_default.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -101,16 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 2: {
         std::vector<std::string> words{"marvik"};
-        std::string word;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (rest[i] == '\0') {
-                words.push_back(word);
-                word.clear();
-            } else {
-                word += rest[i];
-            }
-        }
-        words.push_back(word);
+        for (auto& w : split_at_nul(rest, n)) words.push_back(std::move(w));
         if (words.size() > 12) return 0;
         std::vector<char*> argv;
         for (auto& w : words) argv.push_back(w.data());

@@ -13,7 +13,7 @@
 
 #include "merge_record.h"
 #include "mrglist.h"
-#include "quiet_by_default.h"
+#include "fuzz_support.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 
 #include "Read_BGM_Calibration.h"
 #include "pellum.h"
-#include "quiet_by_default.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -114,17 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     case 2: {
-        std::vector<std::string> words;
-        std::string word;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (rest[i] == '\0') {
-                words.push_back(word);
-                word.clear();
-            } else {
-                word += rest[i];
-            }
-        }
-        words.push_back(word);
+        const std::vector<std::string> words = split_at_nul(rest, n);
         if (words.size() > 16) return 0;
         set_input(clean_log.data(), clean_log.size());
         (void)run(words);

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -42,6 +43,7 @@
 #include "series.h"
 #include "stop.h"
 #include "units.h"
+#include "fuzz_support.h"
 
 extern "C" const char* __ubsan_default_options() {
     return "halt_on_error=1:print_stacktrace=1";
@@ -194,17 +196,11 @@ void coefficients(const std::uint8_t* data, std::size_t size) {
 
 void command_line(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args = {"tolvard"};
-    std::string a;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = static_cast<char>(data[i]);
-        if (c == '\0') {
-            args.push_back(a);
-            a.clear();
-        } else {
-            a += c == '/' ? '_' : c;   // names stay inside the folder
-        }
+    for (auto& a : split_at_nul(reinterpret_cast<const char*>(data), size)) {
+        for (char& c : a)
+            if (c == '/') c = '_';   // names stay inside the folder
+        args.push_back(std::move(a));
     }
-    args.push_back(a);
     std::vector<const char*> argv;
     for (const auto& s : args) argv.push_back(s.c_str());
     argv.push_back(nullptr);
