@@ -79,13 +79,7 @@ void grvtol(mrgcom& m, series_file& s)
                 if (tolts::kind_of(s.line()) == tolts::line_kind::data) break;
             }
             if (!tolts::parse_data_line(s.line(), s.cur)) stop(read_error, s.out);
-            if (s.cur.date != s.isavdt) {
-                // Only a real month has a midnight to count from.
-                if (!tolts::month_valid(s.cur)) stop(read_error, s.out);
-                calsec(s.cur.year, s.cur.month, s.cur.day, 0, 0, 0, s.nunixs);
-                s.isavdt = s.cur.date;
-                s.dated = true;
-            }
+            if (take_date(s) == date_status::bad_month) stop(read_error, s.out);
         }
         const tolts::value_group& g = s.cur.groups[static_cast<std::size_t>(s.nvalu - 1)];
         if (g.value == 0) continue;

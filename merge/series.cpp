@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include "stop.h"
+#include "timeutil.h"
 
 series_file::~series_file()
 {
@@ -39,6 +40,16 @@ line_status read_line(series_file& s)
     }
     s.len = static_cast<std::size_t>(n);
     return line_status::ok;
+}
+
+date_status take_date(series_file& s)
+{
+    if (s.cur.date == s.isavdt) return date_status::same;
+    if (!tolts::month_valid(s.cur)) return date_status::bad_month;
+    calsec(s.cur.year, s.cur.month, s.cur.day, 0, 0, 0, s.nunixs);
+    s.isavdt = s.cur.date;
+    s.dated = true;
+    return date_status::converted;
 }
 
 void stop_echo(const series_file& s, const char* message)

@@ -62,6 +62,12 @@ enum class line_status { ok, end_of_file, error };
 // Reads the next line of the file into the reader's buffer.
 line_status read_line(series_file& s);
 
+// Makes the date of the data line just parsed the current one, counting its
+// midnight only when it differs from the date last converted. A month outside
+// 1..12 has no midnight: bad_month, and the caller stops with its read error.
+enum class date_status { same, converted, bad_month };
+date_status take_date(series_file& s);
+
 // Stops the run with `message`, followed by a line holding one blank and the
 // last line read, blank-filled to 79 columns.
 [[noreturn]] void stop_echo(const series_file& s, const char* message);

@@ -46,14 +46,9 @@ bool depmag_next(mrgcom& m, series_file& s, const depmag_kind& k, std::int32_t& 
                 }
             }
             if (!tolts::parse_data_line(s.line(), s.cur)) stop_echo(s, k.read_error);
-            if (s.cur.date != s.isavdt) {
-                // Only a real month has a midnight to count from.
-                if (!tolts::month_valid(s.cur)) stop_echo(s, k.read_error);
-                calsec(s.cur.year, s.cur.month, s.cur.day, 0, 0, 0, s.nunixs);
-                s.isavdt = s.cur.date;
-                s.dated = true;
-                if (k.new_date != nullptr) k.new_date(m, s);
-            }
+            const date_status d = take_date(s);
+            if (d == date_status::bad_month) stop_echo(s, k.read_error);
+            if (d == date_status::converted && k.new_date != nullptr) k.new_date(m, s);
         }
         const tolts::value_group& g = s.cur.groups[static_cast<std::size_t>(s.nvalu - 1)];
         if (g.value == 0) continue;
