@@ -71,33 +71,33 @@ std::string make_dir(const char* pattern) {
     return t;
 }
 
+// The names in a folder, "." and ".." left out; an empty list if it cannot be read.
+std::vector<std::string> folder_entries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
 // Everything in the command line's folder except its inputs goes again.
 void clean_work() {
-    DIR* d = ::opendir(work.c_str());
-    if (d == nullptr) std::abort();
-    std::vector<std::string> gone;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
+    for (const auto& n : folder_entries(work)) {
         bool keep = false;
         for (const char* k : kept_files) keep = keep || n == k;
-        if (!keep) gone.push_back(n);
+        if (!keep) ::unlink((work + "/" + n).c_str());
     }
-    ::closedir(d);
-    for (const auto& n : gone) ::unlink((work + "/" + n).c_str());
 }
 
 // The folders go again when the run ends.
 void remove_folders() {
     for (const std::string& dir : {work, magfld}) {
-        if (DIR* d = ::opendir(dir.c_str())) {
-            std::vector<std::string> names;
-            while (const dirent* e = ::readdir(d))
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-            ::closedir(d);
-            for (const auto& n : names) ::unlink((dir + "/" + n).c_str());
-            ::rmdir(dir.c_str());
-        }
+        for (const auto& n : folder_entries(dir)) ::unlink((dir + "/" + n).c_str());
+        ::rmdir(dir.c_str());
     }
 }
 
