@@ -107,83 +107,83 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
     // A stop while the command line is read leaves no empty merge file of this
     // run behind: it would only make the corrected command stop on "exists".
     try {
-    do {
-        const std::string_view vtype = keyword_of(next_arg());
-        // File names are opened as given in full; the 80-character field only
-        // bounds what the messages and the pedigree show.
-        const std::string_view arg = next_arg();
-        const std::string_view argumt = trim_right(arg.substr(0, argumt_field));
-        nargs -= 2;
+        do {
+            const std::string_view vtype = keyword_of(next_arg());
+            // File names are opened as given in full; the 80-character field only
+            // bounds what the messages and the pedigree show.
+            const std::string_view arg = next_arg();
+            const std::string_view argumt = trim_right(arg.substr(0, argumt_field));
+            nargs -= 2;
 
-        if (vtype == "NAVF") {
-            if (!files.nav.open(std::string(arg), O_RDONLY, nav_reclen))
-                open_stop("STOP - cannot open navigation file:", std::string(arg), out);
-            files.navfil = arg;
-            opened_navigation = true;
-        } else if (vtype == "TOLMF") {
-            // O_EXCL: an existing merge file stops the run and stays untouched.
-            // The message is the same whatever stood in the way; when it was
-            // not an existing file (a missing folder, no permission) a line
-            // after the name says what it was.
-            if (!files.mrg.open(std::string(arg), O_RDWR | O_CREAT | O_EXCL, mrg_reclen)) {
-                const int error = errno;
-                open_stop("STOP - merge output data file exists:", std::string(arg), out,
-                          error == EEXIST ? nullptr : std::strerror(error));
+            if (vtype == "NAVF") {
+                if (!files.nav.open(std::string(arg), O_RDONLY, nav_reclen))
+                    open_stop("STOP - cannot open navigation file:", std::string(arg), out);
+                files.navfil = arg;
+                opened_navigation = true;
+            } else if (vtype == "TOLMF") {
+                // O_EXCL: an existing merge file stops the run and stays untouched.
+                // The message is the same whatever stood in the way; when it was
+                // not an existing file (a missing folder, no permission) a line
+                // after the name says what it was.
+                if (!files.mrg.open(std::string(arg), O_RDWR | O_CREAT | O_EXCL, mrg_reclen)) {
+                    const int error = errno;
+                    open_stop("STOP - merge output data file exists:", std::string(arg), out,
+                              error == EEXIST ? nullptr : std::strerror(error));
+                }
+                // Given twice, the last name wins; the first file, still empty, goes.
+                if (created_merge_file) ::unlink(files.tolmfil.c_str());
+                files.tolmfil = arg;
+                created_merge_file = true;
+            } else if (vtype == "DEPF") {
+                if (!files.dep.open(std::string(arg)))
+                    open_stop("STOP - cannot open depth data file:", std::string(arg), out);
+                files.depfil = arg;
+                files.dep.out = out;
+                m.ldep = 1;
+            } else if (vtype == "MAGF") {
+                if (!files.mag.open(std::string(arg)))
+                    open_stop("STOP - cannot open magnetics data file:", std::string(arg), out);
+                files.magfil = arg;
+                files.mag.out = out;
+                m.lmag = 1;
+            } else if (vtype == "GRVF") {
+                if (!files.grv.open(std::string(arg)))
+                    open_stop("STOP - cannot open gravity data file:", std::string(arg), out);
+                files.grvfil = arg;
+                files.grv.out = out;
+                m.lgrv = 1;
+            } else if (vtype == "BEG" || vtype == "END") {
+                const std::string date(argumt);
+                const std::string hhmm(trim_right(next_arg().substr(0, argumt_field)));
+                nargs -= 1;
+                const auto t = date_time(date, hhmm);
+                if (!t) bad_value(vtype, date + " " + hhmm, out);
+                (vtype == "BEG" ? m.ibgtim : m.iedtim) = *t;
+            } else if (vtype == "SPDMIN" || vtype == "DGMAX" || vtype == "DEMAX") {
+                const auto v = fixcol::fixed_field(argumt, 1, 12, 4);
+                if (!v) bad_value(vtype, argumt, out);
+                (vtype == "SPDMIN" ? m.spdmin : vtype == "DGMAX" ? m.dgmax : m.demax) = *v;
+            } else if (vtype == "IGNFLAGS") {
+                if (argumt == "on")
+                    m.ignflg = 1;
+                else if (argumt == "off")
+                    m.ignflg = 0;
+                else
+                    stop(" IGNFLAGS must be on or off!", out);
+            } else if (vtype == "MAGREF") {
+                if (argumt == "2001")
+                    m.magref = 0;
+                else if (argumt == "date")
+                    m.magref = 1;
+                else
+                    stop(" MAGREF must be 2001 or date!", out);
+            } else {
+                stop("STOP - unrecognized input type: " + padded(vtype, vtype_field), out);
             }
-            // Given twice, the last name wins; the first file, still empty, goes.
-            if (created_merge_file) ::unlink(files.tolmfil.c_str());
-            files.tolmfil = arg;
-            created_merge_file = true;
-        } else if (vtype == "DEPF") {
-            if (!files.dep.open(std::string(arg)))
-                open_stop("STOP - cannot open depth data file:", std::string(arg), out);
-            files.depfil = arg;
-            files.dep.out = out;
-            m.ldep = 1;
-        } else if (vtype == "MAGF") {
-            if (!files.mag.open(std::string(arg)))
-                open_stop("STOP - cannot open magnetics data file:", std::string(arg), out);
-            files.magfil = arg;
-            files.mag.out = out;
-            m.lmag = 1;
-        } else if (vtype == "GRVF") {
-            if (!files.grv.open(std::string(arg)))
-                open_stop("STOP - cannot open gravity data file:", std::string(arg), out);
-            files.grvfil = arg;
-            files.grv.out = out;
-            m.lgrv = 1;
-        } else if (vtype == "BEG" || vtype == "END") {
-            const std::string date(argumt);
-            const std::string hhmm(trim_right(next_arg().substr(0, argumt_field)));
-            nargs -= 1;
-            const auto t = date_time(date, hhmm);
-            if (!t) bad_value(vtype, date + " " + hhmm, out);
-            (vtype == "BEG" ? m.ibgtim : m.iedtim) = *t;
-        } else if (vtype == "SPDMIN" || vtype == "DGMAX" || vtype == "DEMAX") {
-            const auto v = fixcol::fixed_field(argumt, 1, 12, 4);
-            if (!v) bad_value(vtype, argumt, out);
-            (vtype == "SPDMIN" ? m.spdmin : vtype == "DGMAX" ? m.dgmax : m.demax) = *v;
-        } else if (vtype == "IGNFLAGS") {
-            if (argumt == "on")
-                m.ignflg = 1;
-            else if (argumt == "off")
-                m.ignflg = 0;
-            else
-                stop(" IGNFLAGS must be on or off!", out);
-        } else if (vtype == "MAGREF") {
-            if (argumt == "2001")
-                m.magref = 0;
-            else if (argumt == "date")
-                m.magref = 1;
-            else
-                stop(" MAGREF must be 2001 or date!", out);
-        } else {
-            stop("STOP - unrecognized input type: " + padded(vtype, vtype_field), out);
-        }
-    } while (nargs > 1);
+        } while (nargs > 1);
 
-    if (!opened_navigation || !created_merge_file)
-        stop("STOP - navigation file (NAVF) and merge file (TOLMF) are both required", out);
+        if (!opened_navigation || !created_merge_file)
+            stop("STOP - navigation file (NAVF) and merge file (TOLMF) are both required", out);
     } catch (const Stop&) {
         if (created_merge_file) ::unlink(files.tolmfil.c_str());
         throw;
