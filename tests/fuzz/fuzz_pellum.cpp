@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "Read_BGM_Calibration.h"
+#include "log_reader.h"
 #include "pellum.h"
 #include "fuzz_support.h"
 

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "filters.h"
 #include "pellum.h"
 #include "run_program.h"
 

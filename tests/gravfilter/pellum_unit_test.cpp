@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "Read_BGM_Calibration.h"
+#include "filters.h"
+#include "log_reader.h"
+#include "output_walk.h"
 #include "pellum.h"
 #include "run_program.h"
 #include "tolts_layout.h"
