@@ -17,12 +17,12 @@ struct grav_sample {
 // pellum's exit statuses. The negative ones are seen by the caller modulo 256:
 // 255, 254 and 247.
 enum pellum_status : int {
-    status_done = 0,          // a complete run, --help and --version included
-    status_io_error = 1,      // the log could not be read, or standard output not written
-    status_usage = -1,        // the usage text was written (a command-line error, -Q, a terminal)
-    status_narrow_kernel = -1,// the main kernel's half width came out at 1 or less
-    status_table_full = -2,   // the log holds more readings than the sample table
-    status_bad_time = -9,     // a malformed -B or -E time
+    status_done = 0,             // a complete run, --help and --version included
+    status_io_error = 1,         // the log could not be read, or standard output not written
+    status_usage = -1,           // the usage text was written (a command-line error, -Q, a terminal)
+    status_narrow_kernel = -1,   // the main kernel's half width came out at 1 or less
+    status_table_full = -2,      // the log holds more readings than the sample table
+    status_bad_time = -9,        // a malformed -B or -E time
 };
 
 // The status as the calling shell sees it.
