@@ -43,10 +43,13 @@ void split_fields(const char* line, char fields[3][80]) {
 } // namespace
 
 double read_field(const char* token, bool* is_number) {
-    // from_chars rounds correctly, as strtod does, and is the quicker of the
-    // two on a logger's plain decimals. What it leaves (a sign of +, hex, a
-    // number with text after it, nan and inf, values beyond a double) goes to
-    // strtod, which reads it as atof would.
+    // from_chars rounds correctly, as strtod does, and is much the quicker on
+    // a logger's plain decimals: on 399,999 lines (bench/pellum/compare.py)
+    // pellum -U takes 0.049 s of processor time with it and 0.079 s with
+    // strtod alone, -U -F99 -A 0.079 s and 0.110 s (a hand-written decimal
+    // reader gained nothing over it: 0.053 s and 0.084 s). What from_chars
+    // leaves (a sign of +, hex, a number with text after it, nan and inf,
+    // values beyond a double) goes to strtod, which reads it as atof would.
     const char* const last = token + std::strlen(token);
     double v = 0.0;
     const std::from_chars_result got = std::from_chars(token, last, v);

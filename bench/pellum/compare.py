@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Times two or more pellum programs against each other on the synthetic log of
 bench.py (399,999 one-second readings), whole process, runs interleaved so that
-a busy machine slows each one alike. Also checks that every program writes the
+a busy machine slows each one alike; the processor time (user + system) of each
+run is given beside the wall time, since it suffers less from other work on
+the machine. Also checks that every program writes the
 same bytes. For a change that is meant to make pellum quicker, such as a faster
 way of reading the log's numbers: keep it only when its figures stand clear of
 the others' run-to-run spread.
@@ -10,6 +12,7 @@ Usage: bench/pellum/compare.py [--repeats N] PELLUM PELLUM [PELLUM...]"""
 import argparse
 import hashlib
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -37,15 +40,19 @@ with tempfile.TemporaryDirectory() as work:
     out = os.path.join(work, "out")
     for label, args in (("-U -F99 -A", ["-U", "-F99", "-A"]), ("-U", ["-U"]), ("plain", [])):
         times = {p: [] for p in programs}
+        cpu = {p: [] for p in programs}
         digests = {}
         for r in range(opts.repeats):
             order = programs if r % 2 == 0 else programs[::-1]
             for p in order:
                 with open(log) as fin, open(out, "w") as fout, open(os.devnull, "w") as ferr:
+                    before = resource.getrusage(resource.RUSAGE_CHILDREN)
                     t0 = time.perf_counter()
                     rc = subprocess.run([p] + args, stdin=fin, stdout=fout, stderr=ferr, cwd=work,
                                         env=env).returncode
                     times[p].append(time.perf_counter() - t0)
+                    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+                    cpu[p].append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
                 if rc != 0:
                     sys.exit("%s %s ended with status %d" % (p, " ".join(args), rc))
                 with open(out, "rb") as f:
@@ -55,7 +62,8 @@ with tempfile.TemporaryDirectory() as work:
                                                   "identical" if same else "DIFFERS"))
         for p in programs:
             t = times[p]
-            print("  %-50s min %.4f s  median %.4f s  max %.4f s" %
-                  (p[-50:], min(t), statistics.median(t), max(t)))
+            c = cpu[p]
+            print("  %-44s wall min %.4f median %.4f  cpu min %.4f median %.4f s" %
+                  (p[-44:], min(t), statistics.median(t), min(c), statistics.median(c)))
         if not same:
             sys.exit(1)
