@@ -43,14 +43,9 @@ TEST(InstalledPrograms, AnswerHelpVersionAndUnknownOptionsAlike) {
 
         struct Case {
             std::string arg;
-            bool succeeds;        // status 0 with the answer on standard output
-            std::string first;    // what the first line of standard output must be or begin with
+            bool succeeds;   // status 0 with the answer on standard output
         };
-        const std::vector<Case> cases = {
-            {"--help", true, "sage: "},   // "Usage: " or "usage: "
-            {"--version", true, prog + " (underway) " + UNDERWAY_VERSION},
-            {"--no-such-option", false, ""},
-        };
+        const std::vector<Case> cases = {{"--help", true}, {"--version", true}, {"--no-such-option", false}};
         for (const Case& c : cases) {
             // A folder of its own, so that a program that took the word for
             // something else writes nothing where it matters; no terminal input.
@@ -77,7 +72,7 @@ TEST(InstalledPrograms, AnswerHelpVersionAndUnknownOptionsAlike) {
                 EXPECT_NE(r.out.find("ee " + prog + "(1)"), std::string::npos)
                     << shown << ": no \"see " << prog << "(1)\" in\n" << r.out;
             } else if (c.arg == "--version") {
-                EXPECT_EQ(line, c.first) << shown;
+                EXPECT_EQ(line, prog + " (underway) " + UNDERWAY_VERSION) << shown;
             }
         }
     }
