@@ -189,6 +189,14 @@ TEST(MarvikCli, ReadAndWriteFailuresAreNotSuccess) {
         EXPECT_EQ(r.status, c.status) << c.args.back();
         EXPECT_EQ(r.err, c.err) << c.args.back();
     }
+    // Standard input that cannot be read is named as such.
+    RunOptions piped_folder;
+    piped_folder.args = {"-t", "5", "-z", "3"};
+    piped_folder.stdin_path = dir.path();
+    const RunResult r = run_program(MARVIK_PATH, piped_folder);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, no_input("standard input", "Is a directory"));
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(MarvikCli, SummaryLineWithV) {
