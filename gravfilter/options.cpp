@@ -83,9 +83,12 @@ const char* program_name(int argc, char** argv) {
     return slash != nullptr ? slash + 1 : argv[0];
 }
 
-void print_usage(std::FILE* out, const run_settings& s) {
-    std::fprintf(out, "\n%s (version %s)\n", s.progname, usage_version);
-    std::fprintf(out, "\nusage: %s [-DJBESAYMUCNXFQV]\n\n", s.progname);
+namespace {
+
+// The usage text from its synopsis on: the options, what the program does and
+// the note on TOLTS output.
+void usage_body(std::FILE* out, const run_settings& s) {
+    std::fprintf(out, "usage: %s [-DJBESAYMUCNXFQV]\n\n", s.progname);
     std::fprintf(out, "  -Dndec : Decimation factor             [1]\n");
     std::fprintf(out, "  -Jjday : Julian day of interest        [all input]\n");
     std::fprintf(out, "  -B     : Beginning time (default is in YYMMDDHHMMSS format)\n");
@@ -112,8 +115,16 @@ void print_usage(std::FILE* out, const run_settings& s) {
     std::fprintf(out, "factor.\n\n");
 }
 
+} // namespace
+
+void print_usage(std::FILE* out, const run_settings& s) {
+    std::fprintf(out, "\n%s (version %s)\n\n", s.progname, usage_version);
+    usage_body(out, s);
+}
+
+// Without the version banner of the usage text: the synopsis comes first.
 void print_help(std::FILE* out, const run_settings& s) {
-    print_usage(out, s);
+    usage_body(out, s);
     std::fprintf(out, "see pellum(1)\n");
 }
 

@@ -39,7 +39,9 @@ const char* program_name(int argc, char** argv);
 // s.usage; a malformed -B or -E time stops the run at once.
 void examine_words(int argc, char** argv, run_settings& s);
 
-// The usage text. --help adds the manual page's name.
+// The usage text (a command-line error, -Q, a terminal); the help text of
+// --help, which is the usage from its synopsis on and the manual page's name;
+// the version line of --version.
 void print_usage(std::FILE* out, const run_settings& s);
 void print_help(std::FILE* out, const run_settings& s);
 void print_version(std::FILE* out);

@@ -154,7 +154,11 @@ TEST(PellumCommandLine, TerminalInputIsRefused) {
 // terminal too; beside any other word it is the unknown option "-" it always was.
 TEST(PellumCommandLine, HelpAndVersionAloneAnswerOnStandardOutput) {
     Pellum p;
-    const std::string help = std::string(usage_text) + "see pellum(1)\n";
+    // The usage text from its synopsis on (without the version banner), then
+    // the manual page.
+    const std::string usage(usage_text);
+    const std::string help = usage.substr(usage.find("usage: ")) + "see pellum(1)\n";
+    ASSERT_EQ(help.rfind("usage: pellum [-DJBESAYMUCNXFQV]\n\n", 0), 0u);
     const std::string version = std::string("pellum (underway) ") + UNDERWAY_VERSION + "\n";
     struct Case {
         std::vector<std::string> args;
