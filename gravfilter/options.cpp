@@ -68,23 +68,6 @@ void window_time(const char* text, bool begin, run_settings& s) {
                      static_cast<long>(iux));
 }
 
-} // namespace
-
-sole_request sole_word(int argc, char** argv) {
-    if (argc != 2 || argv[1] == nullptr) return sole_request::run;
-    if (std::strcmp(argv[1], "--help") == 0) return sole_request::help;
-    if (std::strcmp(argv[1], "--version") == 0) return sole_request::version;
-    return sole_request::run;
-}
-
-const char* program_name(int argc, char** argv) {
-    if (argc < 1 || argv[0] == nullptr) return "pellum";
-    const char* slash = std::strrchr(argv[0], '/');
-    return slash != nullptr ? slash + 1 : argv[0];
-}
-
-namespace {
-
 // The usage text from its synopsis on: the options, what the program does and
 // the note on TOLTS output.
 void usage_body(std::FILE* out, const run_settings& s) {
@@ -116,6 +99,19 @@ void usage_body(std::FILE* out, const run_settings& s) {
 }
 
 } // namespace
+
+sole_request sole_word(int argc, char** argv) {
+    if (argc != 2 || argv[1] == nullptr) return sole_request::run;
+    if (std::strcmp(argv[1], "--help") == 0) return sole_request::help;
+    if (std::strcmp(argv[1], "--version") == 0) return sole_request::version;
+    return sole_request::run;
+}
+
+const char* program_name(int argc, char** argv) {
+    if (argc < 1 || argv[0] == nullptr) return "pellum";
+    const char* slash = std::strrchr(argv[0], '/');
+    return slash != nullptr ? slash + 1 : argv[0];
+}
 
 void print_usage(std::FILE* out, const run_settings& s) {
     std::fprintf(out, "\n%s (version %s)\n\n", s.progname, usage_version);
