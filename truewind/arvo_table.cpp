@@ -9,16 +9,19 @@
 // output: the first WS and WD of the line, its last GY and SP.
 #include "arvo_table.h"
 
+#include <bit>
+#include <cassert>
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <unistd.h>
 
+#include "decimal_value.h"
 #include "metran.h"
+#include "put_fixed.h"
 #include "stop.h"
 #include "table_time.h"
 #include "table_value.h"
@@ -30,7 +33,8 @@ namespace {
 constexpr int line_size = 1000;          // the decoder's line: 999 characters and the terminator
 constexpr int instances = 10;            // instance digits 0-9; no digit reads as 0
 constexpr int max_pairs = line_size / 2; // a value token and its separator take two characters at least
-constexpr std::size_t computed_room = 400;   // a double in fixed notation: 309 digits, sign, point, 2 decimals
+constexpr int column_limit = 128;         // room for the 71 measurement columns
+constexpr std::size_t computed_room = 320;   // a double in fixed notation: 309 digits, sign, point, 2 decimals
 
 const char wind_header[] = "time,rel_speed_ms,rel_dir_deg,true_speed_ms,true_dir_deg,heading_deg,ship_speed_ms";
 
@@ -54,6 +58,7 @@ struct table_columns {
             }
         }
         header += ",other\n";
+        assert(count <= column_limit);
     }
 };
 
@@ -129,22 +134,19 @@ char* put_text(char* p, const cell_text& cell) {
 
 char* put_computed(char* p, double value, int precision) {
     // The same rounding and spelling as the classic output's printf fields.
-    const auto [end, ec] = std::to_chars(p, p + computed_room, value, std::chars_format::fixed, precision);
-    return ec == std::errc() ? end : p;
+    return put_fixed(p, p + computed_room, value, 0, precision);
 }
 
 double number_of(const cell_text& cell) {
     // The cell is a plain decimal or a shortest round trip: read exactly.
-    double value = 0.0;
-    std::from_chars(cell.text, cell.text + cell.length, value);
-    return value;
+    return decimal_number(cell.text, cell.text + cell.length);
 }
 
 // One line's values on their way to its row.
 class table_row {
 public:
     table_row()
-        : stamp_(static_cast<std::size_t>(columns().count), 0), cell_(stamp_.size()),
+        : columns_(columns()),
           ws_(code_position("WS")), wd_(code_position("WD")), gy_(code_position("GY")),
           sp_(code_position("SP")) {}
 
@@ -159,9 +161,9 @@ private:
     void file(int code, int instance, const cell_text& cell);
     void write(table_output& out, const line_time& t, table_counts& counts);
 
-    std::vector<unsigned long long> stamp_;   // the serial of the line that filled a column
-    std::vector<cell_text> cell_;
-    unsigned long long serial_ = 0;
+    const table_columns& columns_;
+    cell_text cell_[column_limit];
+    std::uint64_t filled_[column_limit / 64] = {};   // a bit per column filled by this line
     char scratch_[max_pairs][cell_scratch_size];
     int scratch_used_ = 0;
     std::string other_;
@@ -193,10 +195,11 @@ void table_row::file(int code, int instance, const cell_text& cell) {
         have_ship_speed_ = true;
     }
 
-    const int column = columns().of[code][instance];
-    if (column >= 0 && stamp_[static_cast<std::size_t>(column)] != serial_) {
-        stamp_[static_cast<std::size_t>(column)] = serial_;
-        cell_[static_cast<std::size_t>(column)] = cell;
+    const int column = columns_.of[code][instance];
+    const std::uint64_t bit = column >= 0 ? std::uint64_t{1} << (column % 64) : 0;
+    if (column >= 0 && (filled_[column / 64] & bit) == 0) {
+        filled_[column / 64] |= bit;
+        cell_[column] = cell;
         cell_bytes_ += cell.length;
         return;
     }
@@ -214,9 +217,9 @@ void table_row::decode(char* line, long long number, table_output& out, std::FIL
                        table_counts& counts) {
     number_ = number;
     err_ = err;
-    ++serial_;
     scratch_used_ = 0;
     other_.clear();
+    for (std::uint64_t& word : filled_) word = 0;
     cell_bytes_ = 0;
     have_rel_speed_ = have_rel_dir_ = have_heading_ = have_ship_speed_ = false;
 
@@ -287,7 +290,7 @@ void table_row::decode(char* line, long long number, table_output& out, std::FIL
 }
 
 void table_row::write(table_output& out, const line_time& t, table_counts& counts) {
-    const auto& cols = columns();
+    const auto& cols = columns_;
     const std::size_t need = 20 + 8 + 3 * computed_room + rel_speed_.length + rel_dir_.length +
                              heading_.length + cell_bytes_ + static_cast<std::size_t>(cols.count) +
                              other_.size() + 2;
@@ -317,12 +320,19 @@ void table_row::write(table_output& out, const line_time& t, table_counts& count
     if (have_heading_) p = put_text(p, heading_);
     *p++ = ',';
     if (have_ship_speed_) p = put_computed(p, ship_speed, 2);
-    for (int column = 0; column < cols.count; ++column) {
-        *p++ = ',';
-        if (stamp_[static_cast<std::size_t>(column)] == serial_)
-            p = put_text(p, cell_[static_cast<std::size_t>(column)]);
+    // The filled columns in order, the empty ones between them as runs of commas.
+    int previous = -1;
+    for (int word = 0; word < column_limit / 64; ++word) {
+        for (std::uint64_t bits = filled_[word]; bits != 0; bits &= bits - 1) {
+            const int column = word * 64 + std::countr_zero(bits);
+            std::memset(p, ',', static_cast<std::size_t>(column - previous));
+            p += column - previous;
+            p = put_text(p, cell_[column]);
+            previous = column;
+        }
     }
-    *p++ = ',';
+    std::memset(p, ',', static_cast<std::size_t>(cols.count - previous));   // and the other column's
+    p += cols.count - previous;
     std::memcpy(p, other_.data(), other_.size());
     p += other_.size();
     *p++ = '\n';
