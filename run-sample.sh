@@ -26,20 +26,20 @@ rm -f "$out"/gravity.tolts "$out"/merge.mrg "$out"/merge.txt "$out"/*.log "$out"
 # pellum reads grav_tolts.header and tolvard comment.file from the working
 # folder: run both in the output folder, where neither stray file lies.
 cd "$out"
-PELLUM_CALIBRATION=$sample/BGM3_calibrations "$build/gravfilter/pellum" -U \
+PELLUM_CALIBRATION=$sample/BGM3_calibrations "$build/bin/pellum" -U \
   <"$sample/gravity.log" >gravity.tolts 2>pellum.log
 
-TOLVARD_MAGFLD=$top/data/magfld "$build/merge/tolvard" \
+TOLVARD_MAGFLD=$top/data/magfld "$build/bin/tolvard" \
   NAVF "$sample/navigation.nav" TOLMF merge.mrg \
   DEPF "$sample/depth.tolts" MAGF "$sample/magnetics.tolts" GRVF gravity.tolts \
   SPDMIN 2. >tolvard.log 2>tolvard-diagnostics.log
 
-"$build/mrglist/mrglist" merge.mrg >merge.txt
-"$build/truewind/sorvane" <"$sample/arvo.met" >winds.txt
-"$build/cbfilter/marvik" -t 100 -z 7 "$sample/centrebeam.txt" >centrebeam.filtered 2>marvik.log
+"$build/bin/mrglist" merge.mrg >merge.txt
+"$build/bin/sorvane" <"$sample/arvo.met" >winds.txt
+"$build/bin/marvik" -t 100 -z 7 "$sample/centrebeam.txt" >centrebeam.filtered 2>marvik.log
 
 echo "== merge file summary (mrglist -s)"
-"$build/mrglist/mrglist" -s merge.mrg
+"$build/bin/mrglist" -s merge.mrg
 echo
 echo "== cleaning statistics (tolvard)"
 tail -n 6 tolvard.log

@@ -13,7 +13,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build-marvik}
-marvik=$build/cbfilter/marvik
+marvik=$build/bin/marvik
 records=${RECORDS:-1000000}
 
 [ -x "$marvik" ] || { echo "run.sh: no marvik at $marvik (build the target marvik first)" >&2; exit 1; }

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build-tolvard}
 days=${2:-3}
 first=${3:-2026-03-01}
-prog=$build/merge/tolvard
+prog=$build/bin/tolvard
 [ -x "$prog" ] || { echo "no tolvard in $build/merge (build the target first)" >&2; exit 1; }
 export TOLVARD_MAGFLD=${TOLVARD_MAGFLD:-$here/../../data/magfld/}
 

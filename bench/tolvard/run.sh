@@ -8,7 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build-tolvard}
 days=${2:-30}
-prog=$build/merge/tolvard
+prog=$build/bin/tolvard
 [ -x "$prog" ] || { echo "no tolvard in $build/merge (build the target first)" >&2; exit 1; }
 export TOLVARD_MAGFLD=${TOLVARD_MAGFLD:-$here/../../data/magfld/}
 
