@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build-sorvane}
 lines=${2:-1000000}
 prog=$build/bin/sorvane
-[ -x "$prog" ] || { echo "no sorvane in $build/truewind (build the target first)" >&2; exit 1; }
+[ -x "$prog" ] || { echo "no sorvane in $build/bin (build the target first)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
