@@ -3,9 +3,16 @@
 // with the case's expected/ folder. Only tests/e2e/regenerate.sh writes those.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 
 #include "case_runner.h"
+
+namespace e2e {
+// Test names and failure reports show a case by its folder.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+}  // namespace e2e
 
 namespace {
 
