@@ -5,12 +5,13 @@
 # record by record before committing.
 #
 # Usage: tests/e2e/regenerate.sh [build-dir] [program | program/case ...]
-#   build-dir defaults to build/ (configured with -DUNDERWAY_TESTS=ON);
+#   build-dir (a configured build folder, with -DUNDERWAY_TESTS=ON) defaults
+#   to build/;
 #   without names every case is rewritten.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build
-if [ $# -gt 0 ] && [ -d "$1" ]; then build=$1; shift; fi
+if [ $# -gt 0 ] && [ -f "$1/CMakeCache.txt" ]; then build=$1; shift; fi
 cmake --build "$build" -j2 --target e2e_regenerate
 exe=$(find "$build" -type f -name e2e_regenerate -perm -u+x | head -n 1)
 [ -n "$exe" ] || { echo "regenerate.sh: e2e_regenerate not built in $build" >&2; exit 1; }
