@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -140,7 +141,10 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
-// The log, read in large pieces and cut into lines.
+// The log, read in large pieces and cut into lines. A line longer than any
+// logger writes is cut: its first max_line bytes are taken, the rest skipped.
+constexpr std::size_t max_line = 4096;
+
 void read_log(const std::string& path, LogReader& reader) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) stop("cannot open " + path + ": " + std::strerror(errno));
@@ -149,11 +153,12 @@ void read_log(const std::string& path, LogReader& reader) {
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) stop("cannot read " + path + ": it is a folder");
+    if (::fstat(fd, &st) != 0) stop("cannot read " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) stop("cannot read " + path + ": not a regular file");
     std::vector<char> buffer(1 << 20);
     std::size_t held = 0;
+    bool skipping = false;   // inside the rest of a cut line
     while (true) {
-        if (held == buffer.size()) buffer.resize(buffer.size() * 2);   // one very long line
         const ssize_t n = ::read(fd, buffer.data() + held, buffer.size() - held);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -166,10 +171,18 @@ void read_log(const std::string& path, LogReader& reader) {
             const void* nl = std::memchr(buffer.data() + from, '\n', end - from);
             if (nl == nullptr) break;
             const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer.data());
-            reader.line(std::string_view(buffer.data() + from, at - from));
+            if (!skipping) reader.line(std::string_view(buffer.data() + from, std::min(at - from, max_line)));
+            skipping = false;
             from = at + 1;
         }
         held = end - from;
+        if (skipping) {
+            held = 0;
+        } else if (held >= max_line) {
+            reader.line(std::string_view(buffer.data() + from, max_line));
+            skipping = true;
+            held = 0;
+        }
         if (held > 0 && from > 0) std::memmove(buffer.data(), buffer.data() + from, held);
     }
     if (held > 0) reader.line(std::string_view(buffer.data(), held));
