@@ -327,12 +327,16 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
 
     std::vector<Event>& events = reader.events();
     Counts& counts = reader.counts();
-    bool timed = false;
-    for (const Event& e : events) timed = timed || e.has_time;
-    if (timed && !date_events(events, o.first_day))
-        stop(o.log + " has no date: no RMC or ZDA sentence carries one; give the date of its first "
-                     "day with -d YYYY-MM-DD");
-    const std::vector<Fix> fixes = timed ? select_fixes(events, o.max_knots, counts) : std::vector<Fix>{};
+    bool any_fix = false;
+    for (const Event& e : events) any_fix = any_fix || (e.valid && e.kind != Kind::zda);
+    if (!date_events(events, o.first_day)) {
+        if (any_fix)
+            stop(o.log + " has no date: no RMC or ZDA sentence carries one; give the date of its first "
+                         "day with -d YYYY-MM-DD");
+        // Nothing to keep, but the invalid fixes are still counted, by their times of day.
+        for (Event& e : events) e.t_ms = e.tod_ms;
+    }
+    const std::vector<Fix> fixes = select_fixes(events, o.max_knots, counts);
     const std::vector<records::NavRecord> recs = resample(fixes, o.resample);
 
     std::string bytes = pedigree(o, argc > 0 ? argv[0] : "navimport", nav.mtime());
