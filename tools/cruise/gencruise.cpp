@@ -3,7 +3,9 @@
 // meter log with its calibration, the meteorological transmissions and the
 // centre-beam depth records, and the GPS receiver's log of NMEA sentences --
 // all from one simulated ship over one synthetic earth. The output depends on the options alone (seed, length, start, region,
-// time zone): no clock, host or path enters the files.
+// time zone): no clock, host or path enters the files. The generator uses none
+// of the suite's own code (records/, tolts/, the programs and their reference
+// field): the sample it writes is what that code is tested against.
 #include <sys/stat.h>
 
 #include <cerrno>
