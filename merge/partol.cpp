@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "blanks.h"
 #include "fixcol.h"
 #include "pedigree.h"
 #include "stop.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr std::size_t vtype_field = 10;
 constexpr std::size_t argumt_field = 80;
-
-std::string_view trim_right(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 // A keyword as the 10-character field holds it, without its trailing blanks.
 std::string_view keyword_of(std::string_view arg) {
@@ -116,7 +112,7 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
             nargs -= 2;
 
             if (vtype == "NAVF") {
-                if (!files.nav.open(std::string(arg), O_RDONLY, nav_reclen))
+                if (!files.nav.open(std::string(arg), O_RDONLY, records::nav_reclen))
                     open_stop("STOP - cannot open navigation file:", std::string(arg), out);
                 files.navfil = arg;
                 opened_navigation = true;
@@ -125,7 +121,7 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
                 // The message is the same whatever stood in the way; when it was
                 // not an existing file (a missing folder, no permission) a line
                 // after the name says what it was.
-                if (!files.mrg.open(std::string(arg), O_RDWR | O_CREAT | O_EXCL, mrg_reclen)) {
+                if (!files.mrg.open(std::string(arg), O_RDWR | O_CREAT | O_EXCL, records::merge_reclen)) {
                     const int error = errno;
                     open_stop("STOP - merge output data file exists:", std::string(arg), out,
                               error == EEXIST ? nullptr : std::strerror(error));
@@ -189,7 +185,7 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
         throw;
     }
 
-    filped(files.mrg, m.mrec, static_cast<std::int32_t>(mrg_reclen), files.prgfil, files.tolmfil,
+    filped(files.mrg, m.mrec, static_cast<std::int32_t>(records::merge_reclen), files.prgfil, files.tolmfil,
            "tolmrg by tolvard", files.navfil, files.depfil, files.magfil, files.grvfil,
            "comment.file", m.magref == 1 ? "IGRF-14 at the date of each value" : "", out);
 }

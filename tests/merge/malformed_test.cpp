@@ -15,8 +15,8 @@
 namespace {
 
 constexpr std::int32_t t0 = 978307200;   // 2001-01-01 00:00:00
-constexpr std::int32_t te = 2114380800;  // 2037-01-01 00:00:00
-constexpr std::int32_t M = -999999;
+constexpr std::int32_t te = records::end_of_time;   // 2037-01-01 00:00:00
+constexpr std::int32_t M = records::missing;
 
 const std::string magfld = UNDERWAY_SOURCE_DIR "/data/magfld/";
 
@@ -225,7 +225,7 @@ TEST(TolvardMalformed, EveryRunEndsWithItsMessageAndAWholeMergeFile) {
         EXPECT_EQ(present, c.data_records != -1) << c.what;
         if (!present) continue;
         const std::string bytes = read_file(d.file("out.mrg"));
-        EXPECT_EQ(bytes.size() % 40, 0u) << c.what;
+        EXPECT_EQ(bytes.size() % records::merge_reclen, 0u) << c.what;
         const merge_file m = decode_merge(bytes);
         ASSERT_GE(m.pedigree.size(), 2u) << c.what;
         EXPECT_EQ(m.pedigree.front().rfind("##FT:  40 tolmrg by tolvard", 0), 0u) << c.what;

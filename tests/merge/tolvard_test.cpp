@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::int32_t t0 = 978307200;   // 2001-01-01 00:00:00
-constexpr std::int32_t M = -999999;
+constexpr std::int32_t M = records::missing;
 
 const std::string usage_text =
     "usage: tolvard  NAVF nav.file TOLMF tolmrg.file  \n"
