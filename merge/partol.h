@@ -24,6 +24,9 @@ struct merge_files {
 // The usage text, one line each, then an empty line.
 void usage(std::FILE* out);
 
+// The answer to --help: the command line, what the program does, the keywords.
+void help(std::FILE* out);
+
 // Reads the command line, opens each file on its role, sets the run
 // parameters in `m` and writes the pedigree at the front of the new merge
 // file, leaving m.mrec at the first data record. Every failure writes its

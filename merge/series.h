@@ -39,7 +39,8 @@ struct series_file {
     series_file(const series_file&) = delete;
     series_file& operator=(const series_file&) = delete;
 
-    // Opens an existing file for reading; false when it cannot be opened.
+    // Opens an existing file for reading; false (with errno set) when it
+    // cannot be opened or is a folder.
     bool open(const std::string& path);
 
     // The columns of the last line a reader looks at (at most 79, no line end).

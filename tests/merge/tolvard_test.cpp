@@ -75,7 +75,27 @@ TEST(Tolvard, UsageWithFewerThanFourArguments) {
     EXPECT_FALSE(exists(d.file("TOLMF")));
 }
 
+TEST(Tolvard, HelpAndVersionAloneAnswerWithStatusZero) {
+    TempDir d;
+    const RunResult help = tolvard(d, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: tolvard NAVF nav.file TOLMF tolmrg.file", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("\nsee tolvard(1)\n"), std::string::npos) << help.out;
+    const RunResult version = tolvard(d, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tolvard (underway) " UNDERWAY_VERSION "\n");
+    // Any other single word, or either with more, is the usage with status 1.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-h"}, std::vector<std::string>{"--help", "NAVF"}}) {
+        const RunResult r = tolvard(d, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, usage_text);
+    }
+}
+
 TEST(Tolvard, CommandLineStops) {
+    const std::string absent_reason = " cannot be opened: No such file or directory\n";
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -84,16 +104,16 @@ TEST(Tolvard, CommandLineStops) {
     };
     const Case cases[] = {
         {"absent navigation file", {"NAVF", "absent", "TOLMF", "out.mrg"},
-         "STOP - cannot open navigation file:\n" + name80("absent") + "\n", false},
+         "STOP - cannot open navigation file:\n" + name80("absent") + "\n" + absent_reason, false},
         // A stop after the merge file was created leaves no empty file to block the rerun.
         {"depth file, opened after the merge file", {"NAVF", "nav", "TOLMF", "out.mrg", "DEPF", "absent"},
-         "STOP - cannot open depth data file:\n" + name80("absent") + "\n", false},
+         "STOP - cannot open depth data file:\n" + name80("absent") + "\n" + absent_reason, false},
         {"IGNFLAGS after the merge file", {"NAVF", "nav", "TOLMF", "out.mrg", "IGNFLAGS", "yes"},
          " IGNFLAGS must be on or off!\n", false},
         {"magnetics file", {"NAVF", "nav", "MAGF", "absent", "TOLMF", "out.mrg"},
-         "STOP - cannot open magnetics data file:\n" + name80("absent") + "\n", false},
+         "STOP - cannot open magnetics data file:\n" + name80("absent") + "\n" + absent_reason, false},
         {"gravity file", {"GRVF", "absent", "NAVF", "nav", "TOLMF", "out.mrg"},
-         "STOP - cannot open gravity data file:\n" + name80("absent") + "\n", false},
+         "STOP - cannot open gravity data file:\n" + name80("absent") + "\n" + absent_reason, false},
         {"IGNFLAGS in upper case", {"NAVF", "nav", "IGNFLAGS", "ON", "TOLMF", "out.mrg"},
          " IGNFLAGS must be on or off!\n", false},
         {"MAGREF other than 2001 or date", {"NAVF", "nav", "MAGREF", "2026", "TOLMF", "out.mrg"},
