@@ -80,8 +80,8 @@ constexpr FileRow files_date[] = {
     {1945.0f, "dgrf45c"},
 };
 
-// A real in a fixed field of `width` characters with `decimals` decimals, as a
-// formatted write shows it: asterisks when it does not fit.
+// A real in a fixed field of `width` characters with `decimals` decimals,
+// right-justified: asterisks when it does not fit.
 std::string fixed_text(float v, int width, int decimals) {
     std::string s;
     if (std::isnan(v)) {
