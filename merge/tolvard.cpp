@@ -2,6 +2,7 @@
 // gravity time series into one fixed-record merge file. The run ends with
 // status 0 only after a completed merge or the answer to --help or --version
 // (each the only argument); the usage text and every stop end it with status 1.
+// Any other option given alone is also named on standard error.
 #include <cstdio>
 #include <string_view>
 
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
         std::fputs("tolvard (underway) " UNDERWAY_VERSION "\n", stdout);
         status = 0;
     } else {
+        // An option alone is no command line: named on standard error, then
+        // the usage on standard output as for every short command line.
+        if (only.starts_with('-')) std::fprintf(stderr, "tolvard: unknown option %s\n", argv[1]);
         try {
             status = mrgdrv(argc, argv, fieldx);
         } catch (const Stop& s) {

@@ -84,12 +84,17 @@ TEST(Tolvard, HelpAndVersionAloneAnswerWithStatusZero) {
     const RunResult version = tolvard(d, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "tolvard (underway) " UNDERWAY_VERSION "\n");
-    // Any other single word, or either with more, is the usage with status 1.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-h"}, std::vector<std::string>{"--help", "NAVF"}}) {
-        const RunResult r = tolvard(d, args);
+    // Any other single word, or either with more, is the usage with status 1;
+    // an unknown option alone is also named on standard error.
+    struct Case { std::vector<std::string> args; const char* err; };
+    const Case cases[] = {{{"-h"}, "tolvard: unknown option -h\n"},
+                          {{"NAVF"}, ""},
+                          {{"--help", "NAVF"}, ""}};
+    for (const Case& c : cases) {
+        const RunResult r = tolvard(d, c.args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, usage_text);
+        EXPECT_EQ(r.err, c.err);
     }
 }
 
