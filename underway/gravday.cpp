@@ -3,6 +3,8 @@
 // number at the start of the field, anything else reading 0).
 #include "gravday.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -12,59 +14,105 @@ namespace underway {
 
 namespace {
 
-// The first whitespace-separated field of a line as a number of seconds; 0
-// when it does not start with one.
-double first_field(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
-    const std::string field(line.substr(i, std::min<std::size_t>(j - i, 79)));
-    return std::atof(field.c_str());
+constexpr double void_val = -999.0;
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::int64_t day_of(double t) {
-    // Days far outside any cruise (garbled times) are clamped; they then fall
-    // in with the day before by the ordering rule.
-    if (!(t > 0.0) || t > 4.0e9) return -1;
-    return static_cast<std::int64_t>(t / 86400.0);
+// The first three fields of a log line as the filter reads them: at most 499
+// characters of the line, up to a NUL, split at blanks, 79 characters a field.
+int fields_of(std::string_view line, std::string f[3]) {
+    line = line.substr(0, std::min<std::size_t>(line.size(), 499));
+    const std::size_t nul = line.find('\0');
+    if (nul != std::string_view::npos) line = line.substr(0, nul);
+    std::size_t p = 0;
+    int n = 0;
+    for (; n < 3; ++n) {
+        while (p < line.size() && blank(line[p])) ++p;
+        if (p >= line.size()) break;
+        const std::size_t start = p;
+        while (p < line.size() && !blank(line[p])) ++p;
+        f[n] = std::string(line.substr(start, std::min<std::size_t>(p - start, 79)));
+    }
+    return n;
 }
+
+double number(const std::string& token, bool* is_number) {
+    char* end = nullptr;
+    const double v = std::strtod(token.c_str(), &end);
+    *is_number = end != token.c_str();
+    return *is_number ? v : 0.0;
+}
+
+struct Reading {
+    std::size_t offset;   // byte where its line starts
+    double placed;        // its second as the filter places it over the whole log
+    bool clean;           // a run starting here places it, and all after it, the same
+};
 
 }  // namespace
 
-std::vector<LogDay> split_log_days(std::string_view log, std::size_t margin) {
-    std::vector<std::size_t> starts;   // byte offset of every line
-    std::vector<LogDay> days;
-    std::int64_t current = -1;
-    std::size_t pos = 0, line = 0;
+std::vector<LogDay> split_log_days(std::string_view log, std::size_t margin, std::size_t lookback) {
+    // Follow the filter's read over the whole log.
+    std::vector<Reading> readings;
+    double v0old = void_val;
+    std::size_t pos = 0;
     while (pos < log.size()) {
         std::size_t end = log.find('\n', pos);
         end = end == std::string_view::npos ? log.size() : end + 1;
-        starts.push_back(pos);
-        const std::int64_t d = day_of(first_field(log.substr(pos, end - pos)));
-        if (d > current) {
-            if (!days.empty()) days.back().last = line;
-            current = d;
-            days.push_back(LogDay{d, line, 0, 0, 0});
-        } else if (days.empty()) {
-            // Lines before the first readable time go with the first day.
-            days.push_back(LogDay{-1, line, 0, 0, 0});
+        std::string f[3];
+        fields_of(log.substr(pos, end - pos), f);
+        bool ok = false;
+        const double t = number(f[0], &ok);
+        if (ok && std::isfinite(t) && t >= -2147483648.0 && t <= 2147483647.0) {
+            bool dummy = false;
+            const double vms = number(f[1], &dummy);
+            double v0 = t;
+            if (vms > 500.0) v0 = v0 + 1.0;
+            if (vms > 500.0 && v0 > v0old + 1.0) v0 = v0 - 1.0;
+            if (vms < 500.0 && v0 == v0old) v0 = v0 + 1.0;
+            if (v0 == v0old || v0 < v0old) v0 = v0old + 1.0;
+            if (v0old == void_val) v0old = v0 - 1.0;
+            bool copied = false;
+            if (v0 > v0old + 172800.0) {
+                v0 = v0old + 1.0;
+                copied = true;
+            }
+            // A fresh run leaves its first reading at the second it reads.
+            readings.push_back(Reading{pos, v0, !copied && v0 == t});
+            v0old = v0;
         }
         pos = end;
-        ++line;
     }
-    starts.push_back(log.size());
-    if (!days.empty()) days.back().last = line;
-    // A leading group without a readable time joins the first real day.
-    if (days.size() > 1 && days.front().day == -1) {
-        days[1].first = days.front().first;
-        days.erase(days.begin());
+
+    std::vector<LogDay> days;
+    std::vector<std::size_t> first;   // each day's first reading
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const auto d = static_cast<std::int64_t>(std::floor(readings[i].placed / 86400.0));
+        if (days.empty() || d != days.back().day) {
+            days.push_back(LogDay{d, 0, 0, 0, false});
+            first.push_back(i);
+        }
+        days.back().readings++;
     }
-    for (LogDay& d : days) {
-        const std::size_t from = d.first > margin ? d.first - margin : 0;
-        const std::size_t to = std::min(d.last + margin, line);
-        d.begin = starts[from];
-        d.end = starts[to];
+    for (std::size_t k = 0; k < days.size(); ++k) {
+        LogDay& d = days[k];
+        const std::size_t own_first = first[k];
+        const std::size_t own_end = own_first + d.readings;
+        std::size_t start = own_first > margin ? own_first - margin : 0;
+        const std::size_t limit = start > lookback ? start - lookback : 0;
+        std::size_t s = start;
+        while (s > limit && !readings[s].clean) --s;
+        if (s == 0 || readings[s].clean) {
+            start = s;
+        } else {
+            d.fresh_start = true;
+        }
+        // The first day takes the lines before its first reading too.
+        d.begin = start == 0 ? 0 : readings[start].offset;
+        const std::size_t stop_at = std::min(own_end + margin, readings.size());
+        d.end = stop_at == readings.size() ? log.size() : readings[stop_at].offset;
     }
     return days;
 }

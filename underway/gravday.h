@@ -12,23 +12,32 @@
 
 namespace underway {
 
-// Readings fed to the filter before and after a day's own readings. The
-// filter's window reaches 260 readings each way; the rest covers the way the
-// filter moves repeated or backward times forward, which follows a reading
-// for a few seconds at most.
-constexpr std::size_t day_margin_lines = 3600;
+// Readings fed to the filter before and after a day's own readings: the
+// filter's window reaches 260 readings each way.
+constexpr std::size_t day_margin_lines = 600;
+
+// How far back a day's run may start to pick up the filter's own placement
+// of the readings on whole seconds (below).
+constexpr std::size_t day_lookback_lines = 200000;
 
 struct LogDay {
-    std::int64_t day;           // UTC day number (Unix seconds / 86400)
-    std::size_t first, last;    // the day's own lines, [first, last)
-    std::size_t begin, end;     // bytes of the log fed to the filter for this day
+    std::int64_t day;             // UTC day number of the readings' placed times
+    std::size_t readings;         // the day's own readings
+    std::size_t begin, end;       // bytes of the log fed to the filter for this day
+    bool fresh_start;             // no start found that places every reading as one run does
 };
 
-// Cuts a log into days. A line's day is that of its first field in Unix
-// seconds; a line that reads no later day than the one before it (a garbled
-// or backward time) stays with the day before, so every line has one day and
-// the days follow each other.
-std::vector<LogDay> split_log_days(std::string_view log, std::size_t margin = day_margin_lines);
+// Cuts a log into days. The filter places every reading on a whole second,
+// and a reading's second depends on the readings before it: a run that
+// starts in the middle of a log places the readings as a run over the whole
+// log does only from a reading that the whole run leaves at its own second.
+// So the read of the filter is followed over the whole log, readings are
+// given the day of their placed time, and each day's run starts at such a
+// reading at least `margin` readings before the day's first (looking back at
+// most `lookback` readings; beyond that the day starts fresh, which
+// fresh_start reports) and ends `margin` readings after its last.
+std::vector<LogDay> split_log_days(std::string_view log, std::size_t margin = day_margin_lines,
+                                   std::size_t lookback = day_lookback_lines);
 
 // "yyyymmdd" and "yymmdd" of a UTC day number.
 std::string day_name(std::int64_t day);

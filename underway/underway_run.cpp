@@ -269,7 +269,10 @@ void Run::stage_gravity() {
     std::vector<Command> commands;
     std::vector<std::int64_t> day_numbers;
     for (const LogDay& d : days) {
-        const std::string name = d.day >= 0 ? day_name(d.day) : "undated";
+        const std::string name = day_name(d.day);
+        if (d.fresh_start)
+            warnings_["gravity: a day filtered from a fresh start (the meter log's seconds stay shifted "
+                      "for more than " + std::to_string(day_lookback_lines) + " readings before it)"]++;
         write_text(work + "/" + name + ".log", log.substr(d.begin, d.end - d.begin));
         Command c;
         c.argv = {prog("pellum"), "-U"};

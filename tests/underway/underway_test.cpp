@@ -1,0 +1,195 @@
+// underway on the bundled sample and on copies of it: every stage's output
+// and the summary; a damaged input leaves only the .partial folder; a
+// finished folder is never replaced without --force; -j; --help, --version.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string sample = std::string(UNDERWAY_SOURCE_DIR) + "/data/sample";
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A cruise file over the sample's files (copied into `dir` when `copy`).
+std::string sample_cruise(const TempDir& dir, const std::string& extra = "") {
+    return dir.write("s.cruise",
+                     "# the bundled sample\n"
+                     "survey = SAMPLE\n"
+                     "navigation = " + sample + "/navigation.nav\n"
+                     "depth = " + sample + "/depth.tolts\n"
+                     "magnetics = " + sample + "/magnetics.tolts\n"
+                     "gravity_log = " + sample + "/gravity.log\n"
+                     "calibration = " + sample + "/BGM3_calibrations\n"
+                     "met = " + sample + "/arvo.met\n"
+                     "centrebeam = " + sample + "/centrebeam.txt\n"
+                     "spdmin = 2\n" + extra);
+}
+
+RunResult underway(const std::vector<std::string>& args) {
+    RunOptions o;
+    o.args = args;
+    o.env["TOLVARD_MAGFLD"] = std::string(UNDERWAY_SOURCE_DIR) + "/data/magfld";
+    return run_program(UNDERWAY_PATH, o);
+}
+
+}  // namespace
+
+TEST(Underway, SampleRunWritesEveryStagesOutputAndTheSummary) {
+    TempDir dir;
+    const std::string out = dir.file("out");
+    const RunResult r = underway({sample_cruise(dir), out});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_FALSE(fs::exists(out + ".partial"));
+    EXPECT_FALSE(fs::exists(out + "/work"));
+    for (const char* f : {"gravity.tolts", "merge.mrg", "merge-summary.txt", "merge.csv", "winds.csv",
+                          "centrebeam.filtered", "summary.txt", "logs/tolvard.log", "logs/sorvane.log",
+                          "logs/marvik.log", "logs/mrglist.log"})
+        EXPECT_TRUE(fs::exists(out + "/" + f)) << f;
+    const std::string summary = read_file(out + "/summary.txt");
+    EXPECT_EQ(r.out, summary);
+    EXPECT_TRUE(has(summary, "navimport    skipped  navigation file given"));
+    EXPECT_TRUE(has(summary, "gravity      ok"));
+    EXPECT_TRUE(has(summary, "tolvard      ok"));
+    EXPECT_TRUE(has(summary, "    64 points flagged due to too slow speed"));   // the cleaning statistics
+    EXPECT_TRUE(has(summary, "    data records               21009"));
+    EXPECT_TRUE(has(summary, "mean magnetic anomaly "));
+    EXPECT_TRUE(has(summary, "6523 records, 10 spikes commented out (threshold 100 m, window 7)"));
+    // No header file in this cruise: pellum's warning is counted once, not once a day.
+    EXPECT_TRUE(has(summary, "  1 x gravity: no gravity header given: the default header may not have the meter's scale factor"));
+    EXPECT_TRUE(has(summary, "  3 x gravity: wild meter count"));
+    EXPECT_FALSE(has(summary, "FILE TIME ERROR"));
+    EXPECT_TRUE(has(summary, "summary: " + out + "/summary.txt"));
+    // The merge is made in date mode unless the cruise file says otherwise.
+    EXPECT_TRUE(has(read_file(out + "/merge.mrg"), "##RF:IGRF-14 at the date of each value"));
+
+    // A second run does not touch the finished folder without --force.
+    const std::string before = read_file(out + "/summary.txt");
+    const RunResult again = underway({dir.file("s.cruise"), out});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(has(again.err, "underway: the output folder " + out + " exists; --force replaces it")) << again.err;
+    EXPECT_EQ(read_file(out + "/summary.txt"), before);
+    EXPECT_FALSE(fs::exists(out + ".partial"));
+
+    // With --force it is replaced, from a folder of its own until the end.
+    const RunResult forced = underway({"--force", "-j", "1", dir.file("s.cruise"), out});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(read_file(out + "/gravity.tolts"), read_file(dir.file("out/gravity.tolts")));
+    EXPECT_TRUE(has(forced.out, "days filtered, 1 at a time"));
+}
+
+TEST(Underway, ADamagedInputStopsTheRunAndLeavesOnlyThePartialFolder) {
+    TempDir dir;
+    // A navigation file cut inside its last record: tolvard stops on it.
+    const std::string nav = read_file(sample + "/navigation.nav");
+    dir.write("cut.nav", nav.substr(0, nav.size() - 10));
+    std::string text = read_file(sample_cruise(dir));
+    text.replace(text.find(sample + "/navigation.nav"), (sample + "/navigation.nav").size(), "cut.nav");
+    dir.write("s.cruise", text);
+    const std::string out = dir.file("out");
+    const RunResult r = underway({dir.file("s.cruise"), out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.err, "underway: stage tolvard failed: it ended with status 1; see " + out +
+                               ".partial/logs/tolvard.log")) << r.err;
+    EXPECT_FALSE(fs::exists(out));
+    ASSERT_TRUE(fs::exists(out + ".partial/summary.txt"));
+    EXPECT_TRUE(has(read_file(out + ".partial/summary.txt"), "tolvard      failed"));
+    EXPECT_TRUE(fs::exists(out + ".partial/gravity.tolts"));   // the stages before it stay for inspection
+
+    // The unfinished folder is kept until --force.
+    const RunResult again = underway({dir.file("s.cruise"), out});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(has(again.err, "(kept for inspection); remove it or use --force")) << again.err;
+    dir.write("s.cruise", read_file(sample_cruise(dir)));
+    const RunResult fixed = underway({"--force", dir.file("s.cruise"), out});
+    EXPECT_EQ(fixed.status, 0) << fixed.err;
+    EXPECT_FALSE(fs::exists(out + ".partial"));
+    EXPECT_TRUE(fs::exists(out + "/merge.mrg"));
+}
+
+TEST(Underway, ForceNeverReplacesAFolderItDidNotWrite) {
+    TempDir dir;
+    const std::string out = dir.file("precious");
+    fs::create_directory(out);
+    dir.write("precious/thesis.tex", "years of work");
+    const RunResult r = underway({"--force", sample_cruise(dir), out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.err, "was not written by underway; it is not replaced, not even with --force")) << r.err;
+    EXPECT_EQ(read_file(out + "/thesis.tex"), "years of work");
+    EXPECT_FALSE(fs::exists(out + ".partial"));
+}
+
+TEST(Underway, AbsentInputsSkipTheirStages) {
+    TempDir dir;
+    const std::string cruise = dir.write("m.cruise", "survey = MET\nmet = " + sample + "/arvo.met\n");
+    const RunResult r = underway({cruise, dir.file("out")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "gravity      skipped  no gravity meter log (key gravity_log)"));
+    EXPECT_TRUE(has(r.out, "tolvard      skipped  no navigation (keys navigation or gps)"));
+    EXPECT_TRUE(has(r.out, "mrglist      skipped  no merge file"));
+    EXPECT_TRUE(has(r.out, "marvik       skipped  no centre-beam records (key centrebeam)"));
+    EXPECT_TRUE(has(r.out, "sorvane      ok"));
+    EXPECT_TRUE(fs::exists(dir.file("out/winds.csv")));
+}
+
+TEST(Underway, ProgramsFromTheOverrideFolder) {
+    // A folder without the suite's programs: every stage is skipped and named.
+    TempDir dir;
+    RunOptions o;
+    o.args = {sample_cruise(dir), dir.file("out")};
+    o.env["UNDERWAY_BINDIR"] = dir.path();
+    const RunResult r = run_program(UNDERWAY_PATH, o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "gravity      skipped  program pellum not found in " + dir.path()));
+    EXPECT_TRUE(has(r.out, "1 x underway: a program of the suite is not installed: tolvard"));
+}
+
+TEST(Underway, CommandLine) {
+    RunOptions h;
+    h.args = {"--help"};
+    const RunResult help = run_program(UNDERWAY_PATH, h);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: underway ", 0), 0u);
+    EXPECT_TRUE(has(help.out, "see underway(1)"));
+    h.args = {"--version"};
+    const RunResult version = run_program(UNDERWAY_PATH, h);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "underway (underway) " UNDERWAY_VERSION "\n");
+
+    RunOptions full;
+    full.args = {"--help"};
+    full.stdout_path = "/dev/full";
+    const RunResult f = run_program(UNDERWAY_PATH, full);
+    EXPECT_EQ(f.status, 1);
+    EXPECT_TRUE(has(f.err, "cannot write to standard output"));
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{}, "one cruise file and at most one output folder"},
+        {{"a", "b", "c"}, "one cruise file and at most one output folder"},
+        {{"-j", "0", "a"}, "-j wants a number of jobs from 1 to 256, not \"0\""},
+        {{"-jx", "a"}, "-j wants a number of jobs from 1 to 256, not \"x\""},
+        {{"a", "-j"}, "-j needs a number of jobs"},
+        {{"--forse", "a"}, "unknown option --forse"},
+        {{"/nonexistent/c.cruise"}, "cannot read cruise file /nonexistent/c.cruise: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.args = c.args;
+        const RunResult r = run_program(UNDERWAY_PATH, o);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(has(r.err, c.message)) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
