@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "stop.h"
@@ -47,6 +48,7 @@ double number(const std::string& token, bool* is_number) {
 
 struct Reading {
     std::size_t offset;   // byte where its line starts
+    std::size_t line;     // its line number in the log, from 0
     double placed;        // its second as the filter places it over the whole log
     bool clean;           // a run starting here places it, and all after it, the same
 };
@@ -57,8 +59,8 @@ std::vector<LogDay> split_log_days(std::string_view log, std::size_t margin, std
     // Follow the filter's read over the whole log.
     std::vector<Reading> readings;
     double v0old = void_val;
-    std::size_t pos = 0;
-    while (pos < log.size()) {
+    std::size_t pos = 0, line = 0;
+    for (; pos < log.size(); ++line) {
         std::size_t end = log.find('\n', pos);
         end = end == std::string_view::npos ? log.size() : end + 1;
         std::string f[3];
@@ -80,7 +82,7 @@ std::vector<LogDay> split_log_days(std::string_view log, std::size_t margin, std
                 copied = true;
             }
             // A fresh run leaves its first reading at the second it reads.
-            readings.push_back(Reading{pos, v0, !copied && v0 == t});
+            readings.push_back(Reading{pos, line, v0, !copied && v0 == t});
             v0old = v0;
         }
         pos = end;
@@ -91,7 +93,7 @@ std::vector<LogDay> split_log_days(std::string_view log, std::size_t margin, std
     for (std::size_t i = 0; i < readings.size(); ++i) {
         const auto d = static_cast<std::int64_t>(std::floor(readings[i].placed / 86400.0));
         if (days.empty() || d != days.back().day) {
-            days.push_back(LogDay{d, 0, 0, 0, false});
+            days.push_back(LogDay{d, 0, 0, 0, false, 0});
             first.push_back(i);
         }
         days.back().readings++;
@@ -111,10 +113,46 @@ std::vector<LogDay> split_log_days(std::string_view log, std::size_t margin, std
         }
         // The first day takes the lines before its first reading too.
         d.begin = start == 0 ? 0 : readings[start].offset;
+        d.first_line = start == 0 ? 0 : readings[start].line;
         const std::size_t stop_at = std::min(own_end + margin, readings.size());
         d.end = stop_at == readings.size() ? log.size() : readings[stop_at].offset;
     }
     return days;
+}
+
+std::string own_day_messages(std::string_view messages, const LogDay& day, std::set<std::string>& seen) {
+    // Messages that name a whole-minute sample by its time, and messages that
+    // name a log line by the filter's line counter.
+    static const char* const by_time[] = {"time gap at: ", "void-value at: "};
+    static const char* const by_line[] = {"Wild count at record i= ", "huge time gap at record, v0, v0old: ",
+                                          "v1 = void_val, i = "};
+    std::string kept;
+    std::size_t pos = 0;
+    while (pos < messages.size()) {
+        std::size_t end = messages.find('\n', pos);
+        if (end == std::string_view::npos) end = messages.size();
+        const std::string line(messages.substr(pos, end - pos));
+        pos = end + 1;
+        bool keep = true;
+        bool done = false;
+        for (const char* p : by_time) {
+            if (line.rfind(p, 0) == 0) {
+                const double t = std::atof(line.c_str() + std::strlen(p));
+                keep = static_cast<std::int64_t>(std::floor(t / 86400.0)) == day.day;
+                done = true;
+            }
+        }
+        for (const char* p : by_line) {
+            if (!done && line.rfind(p, 0) == 0) {
+                const long long i = std::atoll(line.c_str() + std::strlen(p));
+                keep = seen.insert(std::string(p) + std::to_string(static_cast<long long>(day.first_line) + i)).second;
+                done = true;
+            }
+        }
+        if (!done) keep = seen.insert(line).second;
+        if (keep) kept += line + "\n";
+    }
+    return kept;
 }
 
 std::string day_name(std::int64_t day) {

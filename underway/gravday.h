@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ struct LogDay {
     std::size_t readings;         // the day's own readings
     std::size_t begin, end;       // bytes of the log fed to the filter for this day
     bool fresh_start;             // no start found that places every reading as one run does
+    std::size_t first_line;       // the log line (from 0) at `begin`
 };
 
 // Cuts a log into days. The filter places every reading on a whole second,
@@ -38,6 +40,13 @@ struct LogDay {
 // fresh_start reports) and ends `margin` readings after its last.
 std::vector<LogDay> split_log_days(std::string_view log, std::size_t margin = day_margin_lines,
                                    std::size_t lookback = day_lookback_lines);
+
+// The filter's messages of one day's run, each event once across the days:
+// a message about a whole-minute sample is kept by the day that owns the
+// minute, a message about a log line (numbered from the day's first line) is
+// kept once for that line of the whole log, any other once by its text.
+// `seen` carries what earlier days kept.
+std::string own_day_messages(std::string_view messages, const LogDay& day, std::set<std::string>& seen);
 
 // "yyyymmdd" and "yymmdd" of a UTC day number.
 std::string day_name(std::int64_t day);

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,36 +129,67 @@ std::string fixed(double v, int decimals) {
     return buf;
 }
 
-// Mean of a numeric CSV column (by its header name), over the rows that hold a number.
-bool csv_column_mean(const std::string& csv, const std::string& column, double& mean, long& count) {
-    std::istringstream in(csv);
-    std::string line;
-    if (!std::getline(in, line)) return false;
-    int index = -1, k = 0;
-    std::stringstream head(line);
-    std::string cell;
-    while (std::getline(head, cell, ',')) {
-        if (cell == column) index = k;
-        ++k;
+// The cells of one CSV line (no quoting: the suite's tables quote nothing).
+std::vector<std::string_view> csv_cells(std::string_view line) {
+    std::vector<std::string_view> cells;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t comma = line.find(',', pos);
+        cells.push_back(line.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+        if (comma == std::string_view::npos) break;
+        pos = comma + 1;
     }
-    if (index < 0) return false;
-    double sum = 0.0;
-    count = 0;
-    while (std::getline(in, line)) {
-        std::stringstream row(line);
-        for (k = 0; std::getline(row, cell, ','); ++k) {
-            if (k != index) continue;
-            char* end = nullptr;
-            const double v = std::strtod(cell.c_str(), &end);
-            if (end != cell.c_str() && *end == '\0' && std::isfinite(v)) {
-                sum += v;
-                ++count;
-            }
+    return cells;
+}
+
+// The numbers of one CSV column (found by a test on its header name), over
+// the rows that hold a number there.
+template <class Pick>
+std::vector<double> csv_column(const std::string& csv, Pick pick, std::string& column) {
+    std::vector<double> values;
+    std::size_t pos = csv.find('\n');
+    if (pos == std::string::npos) return values;
+    const std::vector<std::string_view> head = csv_cells(std::string_view(csv).substr(0, pos));
+    std::size_t index = head.size();
+    for (std::size_t k = 0; k < head.size(); ++k) {
+        if (pick(head[k])) {
+            index = k;
+            column = std::string(head[k]);
             break;
         }
     }
+    if (index == head.size()) return values;
+    ++pos;
+    while (pos < csv.size()) {
+        std::size_t end = csv.find('\n', pos);
+        if (end == std::string::npos) end = csv.size();
+        // Walk to the index-th cell of the row.
+        std::size_t c = pos;
+        for (std::size_t k = 0; k < index && c < end; ++k) {
+            const std::size_t comma = csv.find(',', c);
+            c = comma == std::string::npos || comma > end ? end : comma + 1;
+        }
+        if (c < end) {
+            std::size_t stop_at = csv.find(',', c);
+            if (stop_at == std::string::npos || stop_at > end) stop_at = end;
+            const std::string cell = csv.substr(c, stop_at - c);
+            char* e = nullptr;
+            const double v = std::strtod(cell.c_str(), &e);
+            if (e != cell.c_str() && (*e == '\0' || *e == '\r') && std::isfinite(v)) values.push_back(v);
+        }
+        pos = end + 1;
+    }
+    return values;
+}
+
+bool csv_column_mean(const std::string& csv, const std::string& name, double& mean, long& count) {
+    std::string column;
+    const std::vector<double> v = csv_column(csv, [&](std::string_view h) { return h == name; }, column);
+    count = static_cast<long>(v.size());
+    double sum = 0.0;
+    for (double x : v) sum += x;
     if (count > 0) mean = sum / static_cast<double>(count);
-    return true;
+    return !column.empty();
 }
 
 class Run {
@@ -294,16 +326,12 @@ void Run::stage_gravity() {
         }
     }
     std::vector<std::string> outputs;
-    std::vector<std::string> seen;   // a message repeated by two neighbouring days counts once
-    for (const Command& c : commands) {
-        outputs.push_back(read_text(c.stdout_path, "gravity series"));
-        for (const std::string& l : lines_of(read_text(c.stderr_path, "log"))) seen.push_back(l);
+    std::set<std::string> seen;   // an event that two neighbouring days both report counts once
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        outputs.push_back(read_text(commands[i].stdout_path, "gravity series"));
+        count_warnings(own_day_messages(read_text(commands[i].stderr_path, "log"), days[i], seen), "gravity",
+                       warnings_);
     }
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    std::string distinct;
-    for (const std::string& l : seen) distinct += l + "\n";
-    count_warnings(distinct, "gravity", warnings_);
 
     std::string joined;
     try {
@@ -428,35 +456,17 @@ void Run::stage_sorvane() {
     for (const std::string& l : lines_of(read_text(in_partial(st.log), "log")))
         if (l.find("rows") != std::string::npos) st.figures.push_back(l);
     // The highest relative wind: the largest value in the relative wind speed column.
-    const std::string csv = read_text(winds_, "wind table");
-    std::istringstream in(csv);
-    std::string head;
-    std::getline(in, head);
-    std::stringstream hs(head);
-    std::string cell, column;
-    int index = -1;
-    for (int k = 0; std::getline(hs, cell, ','); ++k) {
-        if (index < 0 && cell.find("rel") != std::string::npos &&
-            (cell.find("speed") != std::string::npos || cell.find("spd") != std::string::npos)) {
-            index = k;
-            column = cell;
-        }
-    }
-    if (index >= 0) {
-        double best = -1.0;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::stringstream row(line);
-            for (int k = 0; std::getline(row, cell, ','); ++k) {
-                if (k != index) continue;
-                char* end = nullptr;
-                const double v = std::strtod(cell.c_str(), &end);
-                if (end != cell.c_str() && std::isfinite(v) && v > best) best = v;
-                break;
-            }
-        }
-        if (best >= 0.0) st.figures.push_back("highest relative wind " + fixed(best, 2) + " (" + column + ")");
-    }
+    std::string column;
+    const std::vector<double> speeds = csv_column(
+        read_text(winds_, "wind table"),
+        [](std::string_view h) {
+            return h.find("rel") != std::string_view::npos &&
+                   (h.find("speed") != std::string_view::npos || h.find("spd") != std::string_view::npos);
+        },
+        column);
+    if (!speeds.empty())
+        st.figures.push_back("highest relative wind " + fixed(*std::max_element(speeds.begin(), speeds.end()), 2) +
+                             " (column " + column + ")");
 }
 
 void Run::stage_marvik() {

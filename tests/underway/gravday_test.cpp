@@ -43,6 +43,19 @@ void expect_days_join_to_one_run(const TempDir& dir, const std::string& log_name
     const RunResult r = run_program(UNDERWAY_PATH, u);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string joined = read_file(dir.file("out-" + jobs + "/gravity.tolts"));
+    // The summary counts each of the filter's events once, as the one run prints them.
+    const std::string summary = read_file(dir.file("out-" + jobs + "/summary.txt"));
+    const std::pair<const char*, const char*> kinds[] = {
+        {"Wild count at record", "x gravity: wild meter count"},
+        {"time gap at: ", "x gravity: gravity minute not written: time gap"},
+        {"void-value at: ", "x gravity: gravity minute not written: void reading"}};
+    for (const auto& [message, kind] : kinds) {
+        std::size_t n = 0;
+        for (std::size_t p = one.err.find(message); p != std::string::npos; p = one.err.find(message, p + 1)) ++n;
+        if (n > 0) {
+            EXPECT_NE(summary.find("  " + std::to_string(n) + " " + kind), std::string::npos) << kind << "\n" << summary;
+        }
+    }
     EXPECT_EQ(joined.size(), one.out.size());
     EXPECT_TRUE(joined == one.out) << "the joined days differ from one run over the whole log";
 }
