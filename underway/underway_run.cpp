@@ -297,7 +297,9 @@ void Run::stage_gravity() {
     if (cruise_.has("gravity_header")) fs::copy_file(cruise_.path("gravity_header"), work + "/grav_tolts.header");
 
     const std::string log = read_text(cruise_.path("gravity_log"), "gravity meter log");
-    const std::vector<LogDay> days = split_log_days(log);
+    std::vector<LogDay> days = split_log_days(log);
+    // A log without a single reading still gets its series: a header and the end line.
+    if (days.empty()) days.push_back(LogDay{0, 0, 0, log.size(), false, 0});
     std::vector<Command> commands;
     std::vector<std::int64_t> day_numbers;
     for (const LogDay& d : days) {
@@ -344,7 +346,7 @@ void Run::stage_gravity() {
     write_text(gravity_, joined);
     st.seconds = seconds_since(t0);
     st.status = "ok";
-    std::string range = days.empty() ? "" : " (" + day_name(days.front().day) + " .. " + day_name(days.back().day) + ")";
+    const std::string range = " (" + day_name(days.front().day) + " .. " + day_name(days.back().day) + ")";
     st.figures.push_back(std::to_string(days.size()) + " days filtered, " + std::to_string(opt_.jobs) +
                          " at a time" + range);
     st.figures.push_back(std::to_string(count_series_values(joined)) + " minutes of gravity in gravity.tolts");

@@ -129,10 +129,14 @@ TEST(Underway, ForceNeverReplacesAFolderItDidNotWrite) {
 
 TEST(Underway, AbsentInputsSkipTheirStages) {
     TempDir dir;
-    const std::string cruise = dir.write("m.cruise", "survey = MET\nmet = " + sample + "/arvo.met\n");
+    dir.write("empty.log", "");
+    const std::string cruise =
+        dir.write("m.cruise", "survey = MET\nmet = " + sample + "/arvo.met\ngravity_log = empty.log\n");
     const RunResult r = underway({cruise, dir.file("out")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(has(r.out, "gravity      skipped  no gravity meter log (key gravity_log)"));
+    // A meter log without a reading still gives a series, with its header.
+    EXPECT_TRUE(has(r.out, "0 minutes of gravity in gravity.tolts"));
+    EXPECT_TRUE(has(read_file(dir.file("out/gravity.tolts")), "# BGM-3 meter serial"));
     EXPECT_TRUE(has(r.out, "tolvard      skipped  no navigation (keys navigation or gps)"));
     EXPECT_TRUE(has(r.out, "mrglist      skipped  no merge file"));
     EXPECT_TRUE(has(r.out, "marvik       skipped  no centre-beam records (key centrebeam)"));
