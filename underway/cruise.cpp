@@ -16,7 +16,7 @@ namespace underway {
 
 namespace {
 
-enum class Kind { file, survey, magref, onoff, number, positive_int, threshold };
+enum class Kind { file, survey, magref, onoff, number, positive_int, threshold, date };
 
 struct KeyRule {
     const char* key;
@@ -46,6 +46,8 @@ const KeyRule rules[] = {
     {"marvik_window", Kind::positive_int, ""},
     {"gps_smoothing", Kind::positive_int, ""},
     {"gps_interval", Kind::positive_int, ""},
+    {"gps_max_speed", Kind::threshold, ""},
+    {"gps_date", Kind::date, ""},
 };
 
 const KeyRule* find_rule(const std::string& key) {
@@ -120,6 +122,20 @@ void check_value(const KeyRule& rule, const std::string& value, const std::strin
             stop(at + std::string(rule.key) +
                  " wants a number above 0 with at most 6 whole digits and 4 decimals, not \"" + value + "\"");
         break;
+    case Kind::date: {
+        // YYYY-MM-DD, a day that exists.
+        const bool form = value.size() == 10 && value[4] == '-' && value[7] == '-' &&
+                          std::all_of(value.begin(), value.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+        bool ok = form;
+        if (form) {
+            const int y = std::stoi(value.substr(0, 4)), m = std::stoi(value.substr(5, 2)), d = std::stoi(value.substr(8, 2));
+            static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+            ok = m >= 1 && m <= 12 && d >= 1 && d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+        }
+        if (!ok) stop(at + std::string(rule.key) + " wants a date YYYY-MM-DD, not \"" + value + "\"");
+        break;
+    }
     case Kind::positive_int:
         if (!positive_integer(value))
             stop(at + std::string(rule.key) + " wants a whole number from 1 to 999999, not \"" + value + "\"");

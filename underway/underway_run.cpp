@@ -275,6 +275,8 @@ void Run::stage_navimport() {
     c.argv = {prog("navimport")};
     if (cruise_.has("gps_smoothing")) c.argv.insert(c.argv.end(), {"-s", cruise_.get("gps_smoothing")});
     if (cruise_.has("gps_interval")) c.argv.insert(c.argv.end(), {"-i", cruise_.get("gps_interval")});
+    if (cruise_.has("gps_max_speed")) c.argv.insert(c.argv.end(), {"-v", cruise_.get("gps_max_speed")});
+    if (cruise_.has("gps_date")) c.argv.insert(c.argv.end(), {"-d", cruise_.get("gps_date")});
     c.argv.push_back(cruise_.path("gps"));
     c.argv.push_back(in_partial("navigation.nav"));
     c.stdout_path = in_partial(st.log);

@@ -24,6 +24,8 @@ trap 'rm -rf "$work"' EXIT
   echo "survey = BENCH"
   if [ -f "$work/in/gps.nmea" ] && [ -x "$build/bin/navimport" ]; then
     echo "gps = in/gps.nmea"
+    echo "gps_smoothing = 30"
+    echo "gps_interval = 60"
   else
     echo "navigation = in/navigation.nav"
   fi

@@ -38,6 +38,7 @@ TEST(CruiseFile, ReadsKeysCommentsAndBlanks) {
         "spdmin = 2\n"
         "dgmax = 12.5\n"
         "ignflags = on\n"
+        "gps_date = 2024-02-29\n"
         "marvik_window = 9",                // no newline at the end
         "c.cruise", "/data/cruise");
     EXPECT_EQ(c.get("survey"), "AB12-3");
@@ -75,6 +76,9 @@ TEST(CruiseFile, RefusesWithTheLineToEdit) {
         {"survey = S\nmarvik_window = 0\n", "c.cruise:2: marvik_window wants a whole number from 1 to 999999"},
         {"survey = S\ngps_interval = 1.5\n", "c.cruise:2: gps_interval wants a whole number"},
         {"survey = S\ngps_smoothing = 99999999999999999999\n", "c.cruise:2: gps_smoothing wants a whole number"},
+        {"survey = S\ngps_date = 2025-02-29\n", "c.cruise:2: gps_date wants a date YYYY-MM-DD, not \"2025-02-29\""},
+        {"survey = S\ngps_date = 25-01-01\n", "c.cruise:2: gps_date wants a date YYYY-MM-DD"},
+        {"survey = S\ngps_max_speed = 0.0\n", "c.cruise:2: gps_max_speed wants a number above 0"},
         {"survey = TOO-LONG-ID\n", "c.cruise:1: survey wants 1 to 8 letters"},
         {"survey = a b\n", "c.cruise:1: survey wants 1 to 8 letters"},
         {"depth = d\n", "c.cruise: no survey id"},
