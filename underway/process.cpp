@@ -78,7 +78,7 @@ int wait_command(pid_t pid) {
     return 255;
 }
 
-std::vector<int> run_commands(const std::vector<Command>& commands, int jobs) {
+std::vector<int> run_commands(const std::vector<Command>& commands, int jobs, std::map<pid_t, Reaped>& others) {
     std::vector<int> statuses(commands.size(), -1);
     std::map<pid_t, std::size_t> running;
     std::size_t next = 0;
@@ -94,10 +94,13 @@ std::vector<int> run_commands(const std::vector<Command>& commands, int jobs) {
             if (errno == EINTR) continue;
             stop(std::string("waiting for a program: ") + std::strerror(errno));
         }
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;
         const auto it = running.find(pid);
-        if (it == running.end()) continue;
-        statuses[it->second] = WIFEXITED(status) ? WEXITSTATUS(status)
-                               : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;
+        if (it == running.end()) {
+            others[pid] = Reaped{code, std::chrono::steady_clock::now()};
+            continue;
+        }
+        statuses[it->second] = code;
         running.erase(it);
     }
     return statuses;

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,16 @@ pid_t start_command(const Command& c);
 // ended it.
 int wait_command(pid_t pid);
 
-// Runs commands with at most `jobs` at a time; returns their statuses in order.
-std::vector<int> run_commands(const std::vector<Command>& commands, int jobs);
+// A child started on its own that run_commands reaped while waiting for its
+// own children: its status and when it ended.
+struct Reaped {
+    int status;
+    std::chrono::steady_clock::time_point ended;
+};
+
+// Runs commands with at most `jobs` at a time; returns their statuses in
+// order. Other children of underway that end meanwhile go into `others`.
+std::vector<int> run_commands(const std::vector<Command>& commands, int jobs, std::map<pid_t, Reaped>& others);
 
 // The status a child's wait reported, in words: "status 2", "signal 11".
 std::string status_words(int status);

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -209,6 +210,7 @@ private:
     void write_summary(const std::string& folder, const std::string& footer);
 
     void stage_navimport();
+    void finish_navimport();
     void stage_gravity();
     void stage_tolvard();
     void stage_mrglist();
@@ -225,6 +227,11 @@ private:
     WarningCounts warnings_;
     std::string navigation_, gravity_, merge_, winds_, centrebeam_;
     std::chrono::steady_clock::time_point started_;
+    // navimport runs alongside the gravity days.
+    pid_t navimport_pid_ = 0;
+    std::size_t navimport_stage_ = 0;
+    std::chrono::steady_clock::time_point navimport_t0_;
+    std::map<pid_t, Reaped> reaped_;
 };
 
 StageReport& Run::begin(const std::string& name, const std::string& program, const std::string& missing_input) {
@@ -243,6 +250,16 @@ StageReport& Run::begin(const std::string& name, const std::string& program, con
 }
 
 void Run::fail(StageReport& st, const std::string& why) {
+    // A navimport still running is waited for, so that nothing writes into
+    // the unfinished folder after the run has stopped.
+    if (navimport_pid_ != 0) {
+        const auto it = reaped_.find(navimport_pid_);
+        const int status = it != reaped_.end() ? it->second.status : wait_command(navimport_pid_);
+        navimport_pid_ = 0;
+        StageReport& nav = stages_[navimport_stage_];
+        nav.status = status == 0 ? "ok" : "failed";
+        if (status != 0) nav.why = "it ended with " + status_words(status);
+    }
     st.status = "failed";
     st.why = why;
     write_summary(partial_, "\nthe run stopped at stage " + st.name + "; the unfinished output stays in " +
@@ -263,13 +280,11 @@ void Run::collect_warnings(const StageReport& st, const std::string& log_rel) {
 void Run::stage_navimport() {
     if (cruise_.has("navigation")) {
         navigation_ = cruise_.path("navigation");
-        StageReport& st = begin("navimport", "navimport", "navigation file given (key navigation)");
-        (void)st;
+        begin("navimport", "navimport", "navigation file given (key navigation)");
         return;
     }
     StageReport& st = begin("navimport", "navimport", cruise_.has("gps") ? "" : "no GPS log (key gps)");
     if (st.status != "run") return;
-    const auto t0 = std::chrono::steady_clock::now();
     st.log = "logs/navimport.log";
     Command c;
     c.argv = {prog("navimport")};
@@ -280,11 +295,34 @@ void Run::stage_navimport() {
     c.argv.push_back(cruise_.path("gps"));
     c.argv.push_back(in_partial("navigation.nav"));
     c.stdout_path = in_partial(st.log);
-    finish(st, t0, wait_command(start_command(c)));
+    // Started now and waited for after the gravity days, which need no navigation.
+    navimport_stage_ = stages_.size() - 1;
+    navimport_t0_ = std::chrono::steady_clock::now();
+    navimport_pid_ = start_command(c);
+}
+
+void Run::finish_navimport() {
+    if (navimport_pid_ == 0) return;
+    const pid_t pid = navimport_pid_;
+    navimport_pid_ = 0;
+    StageReport& st = stages_[navimport_stage_];
+    int status = 0;
+    auto ended = std::chrono::steady_clock::now();
+    const auto it = reaped_.find(pid);
+    if (it != reaped_.end()) {
+        status = it->second.status;
+        ended = it->second.ended;
+    } else {
+        status = wait_command(pid);
+        ended = std::chrono::steady_clock::now();
+    }
+    collect_warnings(st, st.log);
+    st.seconds = std::chrono::duration<double>(ended - navimport_t0_).count();
+    if (status != 0) fail(st, "it ended with " + status_words(status));
+    st.status = "ok";
     navigation_ = in_partial("navigation.nav");
     for (const std::string& l : lines_of(read_text(in_partial(st.log), "log")))
         if (l.find("fix") != std::string::npos || l.find("dropped") != std::string::npos) st.figures.push_back(l);
-    collect_warnings(st, st.log);
 }
 
 void Run::stage_gravity() {
@@ -320,7 +358,7 @@ void Run::stage_gravity() {
         commands.push_back(c);
         day_numbers.push_back(d.day);
     }
-    const std::vector<int> statuses = run_commands(commands, opt_.jobs);
+    const std::vector<int> statuses = run_commands(commands, opt_.jobs, reaped_);
     for (std::size_t i = 0; i < statuses.size(); ++i) {
         if (statuses[i] != 0) {
             st.seconds = seconds_since(t0);
@@ -549,6 +587,7 @@ int Run::go() {
 
     stage_navimport();
     stage_gravity();
+    finish_navimport();
     stage_tolvard();
     stage_mrglist();
     stage_mgd77export();

@@ -197,3 +197,50 @@ TEST(Underway, CommandLine) {
         EXPECT_EQ(r.out, "");
     }
 }
+
+// navimport runs alongside the gravity days; a stand-in takes its place here
+// (it copies the sample's navigation file and prints a summary like its own).
+TEST(Underway, TheGpsLogBecomesTheNavigationAlongsideTheGravityDays) {
+    TempDir dir;
+    const std::string bin = dir.file("bin");
+    fs::create_directory(bin);
+    for (const char* p : {PELLUM_PATH, TOLVARD_PATH, MRGLIST_PATH, SORVANE_PATH, MARVIK_PATH})
+        fs::create_symlink(p, bin + "/" + fs::path(p).filename().string());
+    const auto stand_in = [&](int status) {
+        dir.write("bin/navimport",
+                  "#!/bin/sh\n"
+                  "for a in \"$@\"; do out=$a; done\n"   // the last word: the navigation file to write
+                  "echo \"args $*\" >&2\n"
+                  "cp " + sample + "/navigation.nav \"$out\" || exit 9\n"
+                  "echo 'fixes kept                  7030' >&2\n"
+                  "echo 'dropped, too fast           1' >&2\n"
+                  "exit " + std::to_string(status) + "\n");
+        fs::permissions(bin + "/navimport", fs::perms::owner_all);
+    };
+    stand_in(0);
+    std::string text = read_file(sample_cruise(dir, "gps_smoothing = 30\ngps_interval = 60\n"));
+    text.replace(text.find("navigation = "), std::string("navigation = ").size(), "gps = ");
+    dir.write("s.cruise", text);
+    RunOptions o;
+    o.args = {dir.file("s.cruise"), dir.file("out")};
+    o.env["UNDERWAY_BINDIR"] = bin;
+    o.env["TOLVARD_MAGFLD"] = std::string(UNDERWAY_SOURCE_DIR) + "/data/magfld";
+    const RunResult r = run_program(UNDERWAY_PATH, o);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(has(r.out, "navimport    ok"));
+    EXPECT_TRUE(has(r.out, "    fixes kept                  7030\n    dropped, too fast           1\n"));
+    EXPECT_TRUE(has(read_file(dir.file("out/logs/navimport.log")),
+                    "args -s 30 -i 60 " + sample + "/navigation.nav " + dir.file("out.partial/navigation.nav")));
+    EXPECT_EQ(read_file(dir.file("out/navigation.nav")), read_file(sample + "/navigation.nav"));
+    EXPECT_TRUE(has(r.out, "    data records               21009"));   // merged on the imported navigation
+
+    // A failed import stops the run once the gravity days are done, naming its log.
+    stand_in(3);
+    o.args = {dir.file("s.cruise"), dir.file("out2")};
+    const RunResult f = run_program(UNDERWAY_PATH, o);
+    EXPECT_EQ(f.status, 1);
+    EXPECT_TRUE(has(f.err, "stage navimport failed: it ended with status 3; see " + dir.file("out2.partial/logs/navimport.log")))
+        << f.err;
+    EXPECT_FALSE(fs::exists(dir.file("out2")));
+    EXPECT_FALSE(fs::exists(dir.file("out2.partial/merge.mrg")));
+}
