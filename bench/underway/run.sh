@@ -39,9 +39,11 @@ trap 'rm -rf "$work"' EXIT
 } >"$work/bench.cruise"
 echo "== $days-day cruise: $(wc -l <"$work/in/gravity.log") gravity readings$( [ -f "$work/in/gps.nmea" ] && echo ", $(wc -l <"$work/in/gps.nmea") GPS lines")"
 
-start=$(date +%s.%N)
-"$build/bin/underway" -j "$jobs" "$work/bench.cruise" "$work/out" >"$work/summary.txt"
-end=$(date +%s.%N)
+load=$(cut -d' ' -f1 /proc/loadavg)
+# Wall-clock time, and the processor time of underway and every program it ran.
+TIMEFORMAT="%R %U %S"
+{ time "$build/bin/underway" -j "$jobs" "$work/bench.cruise" "$work/out" >"$work/summary.txt"; } 2>"$work/time.txt"
+read -r real user sys <"$work/time.txt"
 grep -E '^[a-z0-9]+ +(ok|skipped|failed)' "$work/summary.txt"
 grep -A20 '^warnings printed' "$work/summary.txt" | sed '/^$/,$d'
 if grep -q 'GRAV FILE TIME ERROR' "$work/out/logs/tolvard.log"; then
@@ -49,4 +51,5 @@ if grep -q 'GRAV FILE TIME ERROR' "$work/out/logs/tolvard.log"; then
   exit 1
 fi
 echo "no GRAV FILE TIME ERROR in the merge"
-echo "underway -j $jobs, whole run: $(echo "$end - $start" | bc) s"
+echo "underway -j $jobs, whole run: $real s wall clock, $(echo "$user + $sys" | bc) s of processor time" \
+  "(load average before the run: $load)"
