@@ -21,33 +21,32 @@ enum class Kind { file, survey, magref, onoff, number, positive_int, threshold, 
 struct KeyRule {
     const char* key;
     Kind kind;
-    const char* meaning;
 };
 
 // Inputs first, then settings.
 const KeyRule rules[] = {
-    {"navigation", Kind::file, "smoothed navigation file"},
-    {"gps", Kind::file, "GPS log (NMEA)"},
-    {"depth", Kind::file, "depth series"},
-    {"magnetics", Kind::file, "magnetics series"},
-    {"gravity_log", Kind::file, "gravity meter log"},
-    {"calibration", Kind::file, "gravity meter calibration"},
-    {"gravity_header", Kind::file, "gravity series header"},
-    {"comments", Kind::file, "comment file"},
-    {"met", Kind::file, "meteorological transmissions"},
-    {"centrebeam", Kind::file, "centre-beam records"},
-    {"survey", Kind::survey, "survey id"},
-    {"magref", Kind::magref, ""},
-    {"spdmin", Kind::number, ""},
-    {"dgmax", Kind::number, ""},
-    {"demax", Kind::number, ""},
-    {"ignflags", Kind::onoff, ""},
-    {"marvik_threshold", Kind::threshold, ""},
-    {"marvik_window", Kind::positive_int, ""},
-    {"gps_smoothing", Kind::positive_int, ""},
-    {"gps_interval", Kind::positive_int, ""},
-    {"gps_max_speed", Kind::threshold, ""},
-    {"gps_date", Kind::date, ""},
+    {"navigation", Kind::file},
+    {"gps", Kind::file},
+    {"depth", Kind::file},
+    {"magnetics", Kind::file},
+    {"gravity_log", Kind::file},
+    {"calibration", Kind::file},
+    {"gravity_header", Kind::file},
+    {"comments", Kind::file},
+    {"met", Kind::file},
+    {"centrebeam", Kind::file},
+    {"survey", Kind::survey},
+    {"magref", Kind::magref},
+    {"spdmin", Kind::number},
+    {"dgmax", Kind::number},
+    {"demax", Kind::number},
+    {"ignflags", Kind::onoff},
+    {"marvik_threshold", Kind::threshold},
+    {"marvik_window", Kind::positive_int},
+    {"gps_smoothing", Kind::positive_int},
+    {"gps_interval", Kind::positive_int},
+    {"gps_max_speed", Kind::threshold},
+    {"gps_date", Kind::date},
 };
 
 const KeyRule* find_rule(const std::string& key) {

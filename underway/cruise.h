@@ -31,13 +31,13 @@ extern const int input_key_count;
 
 // Reads cruise-file text. A line that is not blank, not a comment and not a
 // known key with a valid value stops with a message that names its line
-// ("cruise.cruise:12: ..."). Files are not looked at here.
+// ("cruise.cruise:12: ..."); so does a GPS log given beside a navigation
+// file, and a missing survey id. Files are not looked at here.
 Cruise parse_cruise(std::string_view text, const std::string& name, const std::string& folder);
 
 // Stops, naming the line, when an input file named by the cruise is missing
-// or is not a regular file; also when an input pair is inconsistent (both a
-// navigation file and a GPS log, or no way to get navigation while a series
-// needs one is not an error: those stages are skipped).
+// or is not a regular file. (An input left out is no error: the stages that
+// need it are skipped.)
 void check_inputs(const Cruise& cruise, const std::string& name);
 
 // Numbers of the settings in the form tolvard reads without implied decimals:
