@@ -63,6 +63,8 @@ TEST(Underway, SampleRunWritesEveryStagesOutputAndTheSummary) {
     EXPECT_TRUE(has(summary, "    data records               21009"));
     EXPECT_TRUE(has(summary, "mean magnetic anomaly "));
     EXPECT_TRUE(has(summary, "6523 records, 10 spikes commented out (threshold 100 m, window 7)"));
+    EXPECT_TRUE(has(summary, "highest relative wind 15.39 (column rel_speed_ms)"));   // from sorvane -c's table
+    EXPECT_TRUE(has(read_file(out + "/winds.csv"), "rel_speed_ms"));
     // No header file in this cruise: pellum's warning is counted once, not once a day.
     EXPECT_TRUE(has(summary, "  1 x gravity: no gravity header given: the default header may not have the meter's scale factor"));
     EXPECT_TRUE(has(summary, "  3 x gravity: wild meter count"));
