@@ -34,6 +34,19 @@ bool contains_warning_word(std::string_view line) {
     return lower.find("warning") != std::string::npos;
 }
 
+// "<program>: line <n>: <what>": a program's report on one input line that
+// it passed over.
+bool names_an_input_line(std::string_view line) {
+    const std::size_t colon = line.find(": line ");
+    if (colon == std::string_view::npos || colon == 0) return false;
+    for (std::size_t i = 0; i < colon; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(line[i]))) return false;
+    std::size_t i = colon + 7;
+    const std::size_t digits = i;
+    while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+    return i > digits && line.substr(i, 2) == ": ";
+}
+
 std::string without_numbers(std::string_view line) {
     std::string out;
     bool in_number = false;
@@ -69,7 +82,12 @@ void count_warnings(std::string_view messages, const std::string& stage, Warning
                 break;
             }
         }
-        if (!matched && contains_warning_word(line)) counts[stage + ": " + without_numbers(line)]++;
+        if (!matched && (contains_warning_word(line) || names_an_input_line(line))) {
+            // A program that names itself needs no second name in the kind.
+            std::string_view text = line;
+            if (text.substr(0, stage.size() + 2) == stage + ": ") text.remove_prefix(stage.size() + 2);
+            counts[stage + ": " + without_numbers(text)]++;
+        }
     }
 }
 
