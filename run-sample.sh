@@ -20,10 +20,10 @@ build=$top/build
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 targets=(underway pellum tolvard mrglist sorvane marvik)
-for t in navimport mgd77export mrgreport; do
-  # Programs that are not part of this checkout are skipped by underway.
-  cmake --build "$build" --target help | grep -qx "\.\.\. $t" && targets+=("$t")
-done
+# Programs whose folder is not part of this checkout are skipped by underway.
+[ -f "$top/navimport/CMakeLists.txt" ] && targets+=(navimport)
+[ -f "$top/mgd77/CMakeLists.txt" ] && targets+=(mgd77export)
+[ -f "$top/report/CMakeLists.txt" ] && targets+=(mrgreport)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 
 mkdir -p "$(dirname "$out")"
