@@ -3,6 +3,7 @@
 // finished folder is never replaced without --force; -j; --help, --version.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -245,4 +246,46 @@ TEST(Underway, TheGpsLogBecomesTheNavigationAlongsideTheGravityDays) {
         << f.err;
     EXPECT_FALSE(fs::exists(dir.file("out2")));
     EXPECT_FALSE(fs::exists(dir.file("out2.partial/merge.mrg")));
+}
+
+// -j bounds the gravity days that run at once: a stand-in pellum notes how
+// many of its kind are running when it starts.
+TEST(Underway, DaysRunAtMostJobsAtATime) {
+    TempDir dir;
+    const std::string bin = dir.file("bin");
+    fs::create_directory(bin);
+    fs::create_directory(dir.file("running"));
+    dir.write("bin/pellum",
+              "#!/bin/sh\n"
+              "touch " + dir.file("running") + "/$$\n"
+              "ls " + dir.file("running") + " | wc -l >>" + dir.file("counts") + "\n"
+              "sleep 0.3\n"
+              "rm " + dir.file("running") + "/$$\n"
+              "cat >/dev/null\n"
+              "printf '# BGM-3 meter\\n\\n## end of tolts file.\\n'\n");
+    fs::permissions(bin + "/pellum", fs::perms::owner_all);
+    std::string log;
+    for (int day = 0; day < 6; ++day) log += std::to_string(1740787200 + day * 86400 + 3600) + " 0 24000\n";
+    dir.write("g.log", log);
+    const std::string cruise = dir.write("g.cruise", "survey = G\ngravity_log = g.log\n");
+    for (const char* jobs : {"1", "2", "4"}) {
+        fs::remove(dir.file("counts"));
+        RunOptions o;
+        o.args = {"-j", jobs, cruise, dir.file(std::string("out") + jobs)};
+        o.env["UNDERWAY_BINDIR"] = bin;
+        const RunResult r = run_program(UNDERWAY_PATH, o);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(has(r.out, std::string("6 days filtered, ") + jobs + " at a time"));
+        int most = 0, runs = 0;
+        const std::string counts = read_file(dir.file("counts"));
+        for (std::size_t p = 0, e; (e = counts.find('\n', p)) != std::string::npos; p = e + 1) {
+            most = std::max(most, std::stoi(counts.substr(p, e - p)));
+            ++runs;
+        }
+        EXPECT_EQ(runs, 6);
+        EXPECT_LE(most, std::stoi(jobs));
+        if (std::string(jobs) != "1") {
+            EXPECT_GE(most, 2);   // and they do run side by side
+        }
+    }
 }
