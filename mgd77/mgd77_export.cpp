@@ -21,10 +21,10 @@ namespace {
 
 const char* const export_usage =
     "Usage: mgd77export merge-file SURVEY_ID [OUTDIR]\n"
-    "Writes the merge file as the MGD77T pair OUTDIR/SURVEY_ID.m77t (data) and\n"
-    "OUTDIR/SURVEY_ID.h77t (header), in UTC; existing files are never overwritten.\n"
-    "SURVEY_ID: 1 to 8 letters, digits, '_' or '-'. OUTDIR defaults to the current folder.\n"
-    "See mgd77export(1).\n";
+    "Writes a merge file as an MGD77T pair, in UTC; see mgd77export(1).\n"
+    "The pair is OUTDIR/SURVEY_ID.m77t (data) and OUTDIR/SURVEY_ID.h77t (header);\n"
+    "existing files are never overwritten. SURVEY_ID: 1 to 8 letters, digits, '_'\n"
+    "or '-'. OUTDIR defaults to the current folder.\n";
 
 void append2(std::string& out, int v) {
     out += static_cast<char>('0' + v / 10);

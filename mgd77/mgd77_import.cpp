@@ -23,10 +23,11 @@ namespace {
 
 const char* const import_usage =
     "Usage: mgd77import cruise-file OUTDIR\n"
-    "Reads an MGD77T data file (with its .h77t beside it when present) or a fixed-column\n"
-    "MGD77 file into the new folder OUTDIR as the merge program's inputs: navigation.nav,\n"
-    "depth.tolts, magnetics.tolts and gravity.tolts (a series without values is not\n"
-    "written); see mgd77import(1).\n";
+    "Reads an MGD77 cruise into the merge program's inputs; see mgd77import(1).\n"
+    "cruise-file: an MGD77T data file (its .h77t beside it is read when present) or a\n"
+    "fixed-column MGD77 file. OUTDIR, a new folder, receives navigation.nav and the\n"
+    "series depth.tolts, magnetics.tolts and gravity.tolts (one without values is not\n"
+    "written), all in UTC.\n";
 
 // Times the series and the navigation file can carry: the series' two-digit
 // years place 1950..2049, the merge program ends its time base in 2037.
