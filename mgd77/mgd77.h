@@ -140,12 +140,18 @@ struct ImportCounts {
     long long depth_unfit = 0, total_unfit = 0, gravity_unfit = 0;
 };
 
+// A series file in two parts: its header lines, and its data lines with the
+// end marker (empty when the series holds no value).
+struct SeriesText {
+    std::string head, body;
+};
+
 // The suite's inputs built from a cruise file, in memory.
 struct ImportResult {
     std::string format;            // "MGD77T" or "MGD77"
     std::string survey_id;
-    std::string nav;               // navigation file (pedigree and fixes)
-    std::string depth, total, gravity;   // series files; empty when they hold no value
+    std::string nav_head, nav_body;   // navigation file: pedigree, then fixes
+    SeriesText depth, total, gravity;
     ImportCounts counts;
 };
 

@@ -262,17 +262,15 @@ ExportSummary export_merge(const std::string& merge_path, const std::string& sur
         struct stat st {};
         if (lstat(p.c_str(), &st) == 0) stop(p + " exists already; it is not overwritten");
     }
-    const std::string image = read_whole(merge_path);
-    const MergeExport m = export_rows(image, merge_path, survey_id);
+    const FileImage image(merge_path);
+    const MergeExport m = export_rows(image.view(), merge_path, survey_id);
 
-    std::string data;
-    data.reserve(m.rows.size() + 300);
+    std::string names;
     for (int i = 0; i < data_columns; ++i) {
-        if (i > 0) data += '\t';
-        data += data_column_names[static_cast<std::size_t>(i)];
+        if (i > 0) names += '\t';
+        names += data_column_names[static_cast<std::size_t>(i)];
     }
-    data += '\n';
-    data += m.rows;
+    names += '\n';
     const std::string header =
         header_text(m, survey_id, base_name(merge_path), program, static_cast<std::int64_t>(std::time(nullptr)));
 
@@ -281,8 +279,8 @@ ExportSummary export_merge(const std::string& merge_path, const std::string& sur
     const std::string data_tmp = outdir + "/." + survey_id + ".m77t.partial";
     const std::string header_tmp = outdir + "/." + survey_id + ".h77t.partial";
     TempFiles temps;
-    write_new_file(data_tmp, data, temps);
-    write_new_file(header_tmp, header, temps);
+    write_new_file(data_tmp, {names, m.rows}, temps);
+    write_new_file(header_tmp, {header}, temps);
     publish(data_tmp, s.data_path, temps);
     publish(header_tmp, s.header_path, temps);
     temps.commit();

@@ -34,14 +34,15 @@ bool parse_decimal(std::string_view s, double& value) {
     bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
     std::int64_t mantissa = 0;
-    int digits = 0, decimals = 0;
-    bool point = false;
+    int significant = 0, decimals = 0;
+    bool point = false, any_digit = false;
     for (; i < s.size(); ++i) {
         const char c = s[i];
         if (c >= '0' && c <= '9') {
-            if (digits >= 18) return false;   // beyond any value the format carries
+            any_digit = true;
+            if (significant >= 18) return false;   // beyond any value the format carries
             mantissa = mantissa * 10 + (c - '0');
-            if (mantissa != 0 || point) ++digits;
+            if (mantissa != 0 || point) ++significant;
             if (point) ++decimals;
         } else if (c == '.' && !point) {
             point = true;
@@ -50,8 +51,6 @@ bool parse_decimal(std::string_view s, double& value) {
         }
     }
     // At least one digit: "", "-" and "." are not numbers.
-    bool any_digit = false;
-    for (const char c : s) any_digit = any_digit || (c >= '0' && c <= '9');
     if (!any_digit) return false;
     static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
@@ -88,16 +87,15 @@ float normal_gravity_1967(float lat) {
 void split_tabs(std::string_view row, std::vector<std::string_view>& fields) {
     if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
     fields.clear();
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t tab = row.find('\t', from);
-        if (tab == std::string_view::npos) {
-            fields.push_back(row.substr(from));
-            return;
+    const char* p = row.data();
+    const char* const end = p + row.size();
+    const char* from = p;
+    for (; p != end; ++p)
+        if (*p == '\t') {
+            fields.emplace_back(from, static_cast<std::size_t>(p - from));
+            from = p + 1;
         }
-        fields.push_back(row.substr(from, tab - from));
-        from = tab + 1;
-    }
+    fields.emplace_back(from, static_cast<std::size_t>(end - from));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <utility>
 
 #include <sys/stat.h>
@@ -72,10 +73,18 @@ public:
         put2(body_, s / 3600);
         put2(body_, s % 3600 / 60);
         put2(body_, s % 60);
-        char v[8];
-        std::snprintf(v, sizeof v, "%5d", static_cast<int>(value));
-        body_ += v;
-        body_ += ' ';   // flag column: not flagged
+        // The value right-aligned in its five columns, then the flag column
+        // (not flagged).
+        char v[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+        const bool negative = value < 0;
+        auto u = static_cast<std::uint32_t>(negative ? -value : value);
+        int k = 4;
+        do {
+            v[k--] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (negative) v[k] = '-';
+        body_.append(v, 6);
         ++on_line_;
         ++count_;
     }
@@ -84,10 +93,15 @@ public:
     const std::string& first_date() const { return first_; }
     const std::string& last_date() const { return last_; }
 
-    // The whole file: the given header lines, the data lines, the end marker.
-    std::string file(const std::string& header) const {
+    void reserve(std::size_t values) { body_.reserve(values * 13 + values / 6 * 8); }
+
+    // The file: the given header lines, the data lines and the end marker.
+    SeriesText finish(std::string header) {
         if (count_ == 0) return {};
-        return header + body_ + "\n" + tolts::end_marker + "\n";
+        body_ += '\n';
+        body_ += tolts::end_marker;
+        body_ += '\n';
+        return {std::move(header), std::move(body_)};
     }
 
 private:
@@ -234,7 +248,15 @@ ImportResult import_cruise(std::string_view image, const std::string& name,
     }
 
     SeriesWriter depth('d'), total('m'), gravity('g');
-    std::string nav_body;
+    std::string& nav_body = r.nav_body;
+    {
+        // About 80 characters a row at the least: room for every fix and value.
+        const std::size_t rows = image.size() / 60 + 1;
+        nav_body.reserve(rows * records::nav_reclen);
+        depth.reserve(rows);
+        total.reserve(rows);
+        gravity.reserve(rows);
+    }
     std::int64_t last = INT64_MIN;
     Point p;
     RowError e;
@@ -301,20 +323,20 @@ ImportResult import_cruise(std::string_view image, const std::string& name,
     constexpr std::size_t R = records::nav_reclen;
     char ft[16];
     std::snprintf(ft, sizeof ft, "%4zu ", R);
-    r.nav = records::pedigree_line("##FT:", std::string(ft) + "tolnav by mgd77import", R);
-    r.nav += records::pedigree_line("##FN:", "navigation.nav", R);
-    r.nav += records::pedigree_line("##FD:", records::pedigree_time(now), R);
-    r.nav += records::pedigree_line("##PN:", program, R);
-    r.nav += records::pedigree_line("##IN1:", source, R);
-    r.nav += records::pedigree_line("##ID1:", records::pedigree_time(source_mtime), R);
-    r.nav += records::pedigree_line("##CM:", r.format + " survey " + survey, R);
-    r.nav += records::pedigree_line("##*end", " FILE PEDIGREE ******", R);
-    r.nav += nav_body;
+    std::string& h = r.nav_head;
+    h = records::pedigree_line("##FT:", std::string(ft) + "tolnav by mgd77import", R);
+    h += records::pedigree_line("##FN:", "navigation.nav", R);
+    h += records::pedigree_line("##FD:", records::pedigree_time(now), R);
+    h += records::pedigree_line("##PN:", program, R);
+    h += records::pedigree_line("##IN1:", source, R);
+    h += records::pedigree_line("##ID1:", records::pedigree_time(source_mtime), R);
+    h += records::pedigree_line("##CM:", r.format + " survey " + survey, R);
+    h += records::pedigree_line("##*end", " FILE PEDIGREE ******", R);
 
     const std::string from = r.format + " survey " + survey + " (" + source + ")";
-    r.depth = depth.file("# depth series from " + from + " by mgd77import: CORR_DEPTH, metres\n");
-    r.total = total.file("# magnetics series from " + from + " by mgd77import: MAG_TOT, nT\n");
-    r.gravity = gravity.file(gravity_header(from, gravity));
+    r.depth = depth.finish("# depth series from " + from + " by mgd77import: CORR_DEPTH, metres\n");
+    r.total = total.finish("# magnetics series from " + from + " by mgd77import: MAG_TOT, nT\n");
+    r.gravity = gravity.finish(gravity_header(from, gravity));
     return r;
 }
 
@@ -327,10 +349,11 @@ void write_import(const ImportResult& r, const std::string& outdir) {
     TempFiles temps;
     if (mkdir(partial.c_str(), 0755) != 0) stop("cannot create " + partial + ": " + std::strerror(errno));
     temps.add_dir(partial);
-    write_new_file(partial + "/navigation.nav", r.nav, temps);
-    if (!r.depth.empty()) write_new_file(partial + "/depth.tolts", r.depth, temps);
-    if (!r.total.empty()) write_new_file(partial + "/magnetics.tolts", r.total, temps);
-    if (!r.gravity.empty()) write_new_file(partial + "/gravity.tolts", r.gravity, temps);
+    write_new_file(partial + "/navigation.nav", {r.nav_head, r.nav_body}, temps);
+    const std::pair<const SeriesText*, const char*> series[] = {
+        {&r.depth, "/depth.tolts"}, {&r.total, "/magnetics.tolts"}, {&r.gravity, "/gravity.tolts"}};
+    for (const auto& [text, file] : series)
+        if (!text->body.empty()) write_new_file(partial + file, {text->head, text->body}, temps);
     if (rename(partial.c_str(), outdir.c_str()) != 0)
         stop("cannot rename " + partial + " to " + outdir + ": " + std::strerror(errno));
     temps.commit();
@@ -370,16 +393,18 @@ int import_main(int argc, char** argv) {
         const std::string path = argv[1], outdir = argv[2];
         struct stat st {};
         if (lstat(outdir.c_str(), &st) == 0) stop(outdir + " exists already; the output folder must be new");
-        const std::string image = read_whole(path);
+        const FileImage image(path);
         std::int64_t mtime = 0;
         if (stat(path.c_str(), &st) == 0) mtime = static_cast<std::int64_t>(st.st_mtime);
-        std::string header, header_name;
+        std::unique_ptr<FileImage> header;
+        std::string header_name;
         if (path.size() > 5 && path.compare(path.size() - 5, 5, ".m77t") == 0) {
             header_name = path.substr(0, path.size() - 5) + ".h77t";
-            if (stat(header_name.c_str(), &st) == 0) header = read_whole(header_name);
+            if (stat(header_name.c_str(), &st) == 0) header = std::make_unique<FileImage>(header_name);
             else header_name.clear();
         }
-        const ImportResult r = import_cruise(image, path, header, header_name,
+        const ImportResult r = import_cruise(image.view(), path,
+                                             header ? header->view() : std::string_view(), header_name,
                                              program + " (underway) " + UNDERWAY_VERSION,
                                              static_cast<std::int64_t>(std::time(nullptr)), mtime);
         write_import(r, outdir);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 
 namespace mgd77 {
 
-std::string read_whole(const std::string& path) {
+FileImage::FileImage(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0) stop("cannot open " + path + ": " + std::strerror(errno));
     struct stat st {};
@@ -21,24 +22,22 @@ std::string read_whole(const std::string& path) {
         close(fd);
         stop(path + " is not a regular file");
     }
-    std::string data;
-    data.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    for (;;) {
-        if (got == data.size()) data.resize(data.size() + 65536);
-        const ssize_t n = read(fd, data.data() + got, data.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
+    size_ = static_cast<std::size_t>(st.st_size);
+    if (size_ > 0) {
+        void* p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p == MAP_FAILED) {
             const int e = errno;
             close(fd);
-            stop("read error on " + path + ": " + std::strerror(e));
+            stop("cannot read " + path + ": " + std::strerror(e));
         }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        data_ = static_cast<const char*>(p);
+        mapped_ = true;
     }
     close(fd);
-    data.resize(got);
-    return data;
+}
+
+FileImage::~FileImage() {
+    if (mapped_) munmap(const_cast<char*>(data_), size_);
 }
 
 TempFiles::~TempFiles() {
@@ -54,25 +53,22 @@ void TempFiles::forget_file(const std::string& path) {
         }
 }
 
-void write_new_file(const std::string& path, const std::string& content, TempFiles& temps) {
+void write_new_file(const std::string& path, std::initializer_list<std::string_view> parts,
+                    TempFiles& temps) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0) stop("cannot create " + path + ": " + std::strerror(errno));
     temps.add_file(path);
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            close(fd);
-            stop("write error on " + path + ": " + std::strerror(e));
+    for (const std::string_view content : parts) {
+        for (std::size_t done = 0; done < content.size();) {
+            const ssize_t n = write(fd, content.data() + done, content.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                const int e = errno;
+                close(fd);
+                stop("write error on " + path + ": " + std::strerror(e));
+            }
+            done += static_cast<std::size_t>(n);
         }
-        done += static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        const int e = errno;
-        close(fd);
-        stop("write error on " + path + ": " + std::strerror(e));
     }
     if (close(fd) != 0) stop("write error on " + path + ": " + std::strerror(errno));
 }

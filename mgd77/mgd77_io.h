@@ -2,14 +2,30 @@
 // files written whole under a temporary name, and the one exit path.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mgd77 {
 
-// The whole file; stops with a message naming it when it cannot be read.
-std::string read_whole(const std::string& path);
+// A whole file, mapped read-only; stops with a message naming it when it
+// cannot be read.
+class FileImage {
+public:
+    explicit FileImage(const std::string& path);
+    ~FileImage();
+    FileImage(const FileImage&) = delete;
+    FileImage& operator=(const FileImage&) = delete;
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    const char* data_ = "";
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+};
 
 // Paths created by this run, removed again unless the run completes.
 class TempFiles {
@@ -27,9 +43,10 @@ private:
     std::vector<std::string> files_, dirs_;
 };
 
-// Creates `path` (it must not exist) holding `content`, synced; the path is
-// recorded in `temps` before the first byte is written.
-void write_new_file(const std::string& path, const std::string& content, TempFiles& temps);
+// Creates `path` (it must not exist) holding the parts one after another; the
+// path is recorded in `temps` before the first byte is written.
+void write_new_file(const std::string& path, std::initializer_list<std::string_view> parts,
+                    TempFiles& temps);
 
 // Gives the finished file `tmp` its own name `path`, which must not exist.
 void publish(const std::string& tmp, const std::string& path, TempFiles& temps);
