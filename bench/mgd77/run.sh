@@ -14,10 +14,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$here/generate.py" "$work/bench.mrg" "$n"
 
-rate() { python3 -c "import sys; n, s = int(sys.argv[1]), float(sys.argv[2]); print('%.2f s, %.2f M/s' % (s, n / s / 1e6))" "$@"; }
-seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null; t1=$(date +%s.%N); python3 -c "print($t1 - $t0)"; }
+# Wall-clock and processor seconds of one whole run, and the rates they give.
+# On a busy machine the wall clock waits for the processor: both are shown.
+timed() {
+  local TIMEFORMAT='%R %U %S' t
+  t=$( { time "$@" >/dev/null; } 2>&1 )
+  python3 -c "import sys; n = int(sys.argv[1]); r, u, s = map(float, sys.argv[2:5]); \
+print('%.2f s wall (%.2f M/s), %.2f s processor (%.2f M/s)' % (r, n / r / 1e6, u + s, n / (u + s) / 1e6))" "$n" $t
+}
 
-s=$(seconds "$build/bin/mgd77export" "$work/bench.mrg" BENCH "$work")
-echo "mgd77export: $n records, $(stat -c %s "$work/bench.mrg") bytes in, $(stat -c %s "$work/BENCH.m77t") bytes out: $(rate "$n" "$s")"
-s=$(seconds "$build/bin/mgd77import" "$work/BENCH.m77t" "$work/imported")
-echo "mgd77import: $n rows, $(du -sb "$work/imported" | cut -f1) bytes out: $(rate "$n" "$s")"
+echo "mgd77export: $n records, $(stat -c %s "$work/bench.mrg") bytes in: \
+$(timed "$build/bin/mgd77export" "$work/bench.mrg" BENCH "$work"), $(stat -c %s "$work/BENCH.m77t") bytes out"
+echo "mgd77import: $n rows: $(timed "$build/bin/mgd77import" "$work/BENCH.m77t" "$work/imported"), \
+$(du -sb "$work/imported" | cut -f1) bytes out"
