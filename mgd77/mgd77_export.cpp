@@ -88,7 +88,7 @@ MergeExport export_rows(std::string_view image, const std::string& name,
         if (line.key == "##RF:") m.reffield = line.text;
 
     m.rows.reserve((count - i) * 110);
-    std::int64_t day = -1;
+    std::int64_t day = INT64_MIN;   // no day yet: 1969-12-31 is day -1
     std::string date;   // "ID\t0\tyyyymmdd\t" of the current day
     double lon_min = 0, lon_max = 0, east_min = 0, east_max = 0;
     for (; i < count; ++i) {

@@ -197,6 +197,19 @@ TEST(Mgd77Export, ReferenceFieldFromThePedigreeAndAreaAcrossTheDateLine) {
     EXPECT_NE(h.find("\t88\tIGRF-14\tIGRF-14 at the date of each value\t"), std::string::npos);
 }
 
+TEST(Mgd77Export, RecordsBefore1970KeepTheirDates) {
+    // The last day before 1970 is day -1 of the Unix clock.
+    const records::Position equator{5400, 0, 0, 0};
+    const mgd77::MergeExport m = mgd77::export_rows(
+        merge_image("", {merge_record(-3600, equator, missing, missing, missing, missing, missing),
+                         merge_record(0, equator, missing, missing, missing, missing, missing)}),
+        "x.mrg", "OLD");
+    EXPECT_EQ(m.rows, t_row({{0, "OLD"}, {1, "0"}, {2, "19691231"}, {3, "2300.00000"},
+                             {4, "0.00000"}, {5, "0.00000"}}) +
+                          t_row({{0, "OLD"}, {1, "0"}, {2, "19700101"}, {3, "0000.00000"},
+                                 {4, "0.00000"}, {5, "0.00000"}}));
+}
+
 TEST(Mgd77Export, ProgramWritesThePairAndNeverOverwrites) {
     TempDir dir;
     const records::Position equator{5400, 0, 0, 0};
