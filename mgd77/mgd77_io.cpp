@@ -97,6 +97,9 @@ int run_program_main(const std::string& program, int argc, char** argv, const ch
             put_stdout(program + " (underway) " + UNDERWAY_VERSION + "\n");
             return 0;
         }
+        for (int i = 1; i < argc; ++i)
+            if (argv[i][0] == '-' && argv[i][1] != '\0')
+                stop(std::string("unknown option ") + argv[i] + "\n" + usage, 2);
         body();
         return 0;
     } catch (const Stop& s) {
