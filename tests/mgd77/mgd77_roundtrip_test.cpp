@@ -57,7 +57,7 @@ double seconds_of(const std::string& t) {
     return ((y * 400.0 + mo * 31.0 + d) * 24.0 + h) * 3600.0 + mi * 60.0 + s;
 }
 
-double number(const std::string& s) { return s == "NaN" ? NAN : std::stod(s); }
+double number(const std::string& s) { return s == "NaN" ? std::nan("") : std::stod(s); }
 
 // The gmt program on the search path; empty when GMT is not installed.
 std::string gmt_path() {
