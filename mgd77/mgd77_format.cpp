@@ -30,28 +30,30 @@ const std::array<const char*, header_columns> header_column_names = {
 };
 
 bool parse_decimal(std::string_view s, double& value) {
-    std::size_t i = 0;
+    const char* p = s.data();
+    const char* const end = p + s.size();
     bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    std::int64_t mantissa = 0;
-    int significant = 0, decimals = 0;
-    bool point = false, any_digit = false;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
-            any_digit = true;
-            if (significant >= 18) return false;   // beyond any value the format carries
-            mantissa = mantissa * 10 + (c - '0');
-            if (mantissa != 0 || point) ++significant;
-            if (point) ++decimals;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
+    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    const char* const first = p;
+    while (p != end && static_cast<unsigned>(*p - '0') < 10u) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    const long whole = p - first;
+    long decimals = 0;
+    if (p != end && *p == '.') {
+        const char* const point = ++p;
+        while (p != end && static_cast<unsigned>(*p - '0') < 10u) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+        decimals = p - point;
     }
-    // At least one digit: "", "-" and "." are not numbers.
-    if (!any_digit) return false;
+    // Digits only, at least one: "", "-", "." and "1e5" are not numbers.
+    if (p != end || whole + decimals == 0) return false;
+    if (whole + decimals > 18) {
+        // Beyond any value the format carries, unless only leading zeros make it long.
+        long significant = 0;
+        bool started = false;
+        for (const char* q = first; q != end; ++q)
+            if (*q != '.' && (started = started || *q != '0')) ++significant;
+        if (significant > 18 || decimals > 18) return false;
+    }
     static constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     const double v = static_cast<double>(mantissa) / tens[decimals];
