@@ -236,4 +236,52 @@ TEST_F(SampleRoundTrip, GmtReadsTheExportAsMrglistListsTheMerge) {
     EXPECT_EQ(f[9], "21009");                      // nRec
 }
 
+// GMT's own fixed-column MGD77 of the export reads back into the same series
+// and fixes as the MGD77T itself: the fixed-column reader agrees with GMT's
+// writer, column for column.
+TEST_F(SampleRoundTrip, GmtFixedColumnFormReadsBackAlike) {
+    ASSERT_EQ(export_run_->status, 0) << export_run_->err;
+    const std::string gmt = gmt_path();
+    if (gmt.empty()) GTEST_SKIP() << "gmt is not installed";
+    const std::string data = read_file(dir_->file("SAMPLE1.m77t"));
+    TempDir gmtdir;
+    gmtdir.write("SAMPLE1.m77t", read_file(dir_->file("SAMPLE1.h77t")) + data.substr(data.find('\n') + 1));
+    RunOptions convert;
+    convert.args = {"mgd77convert", "SAMPLE1", "-Fm", "-Ta"};
+    convert.cwd = gmtdir.path();
+    convert.env = {{"HOME", gmtdir.path()}};
+    const RunResult c = run_program(gmt, convert);
+    ASSERT_EQ(c.status, 0) << c.err;
+
+    auto import = [](const std::string& file, const std::string& out) {
+        RunOptions o;
+        o.args = {file, out};
+        const RunResult r = run_program(MGD77IMPORT_PATH, o);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out.substr(r.out.find("rows read"));
+    };
+    const std::string tab = import(dir_->file("SAMPLE1.m77t"), gmtdir.file("from-tab"));
+    const std::string fixed = import(gmtdir.file("SAMPLE1.mgd77"), gmtdir.file("from-fixed"));
+    EXPECT_EQ(fixed.substr(0, fixed.find("written into")), tab.substr(0, tab.find("written into")));
+    auto data_part = [](const std::string& text) {
+        std::string out;
+        for (std::size_t p = 0; p < text.size();) {
+            const std::size_t nl = text.find('\n', p);
+            if (text[p] != '#') out += text.substr(p, nl - p + 1);
+            p = nl + 1;
+        }
+        return out;
+    };
+    for (const char* series : {"depth.tolts", "magnetics.tolts", "gravity.tolts"})
+        EXPECT_EQ(data_part(read_file(gmtdir.file(std::string("from-fixed/") + series))),
+                  data_part(read_file(gmtdir.file(std::string("from-tab/") + series))))
+            << series;
+    const std::string a = read_file(gmtdir.file("from-fixed/navigation.nav"));
+    const std::string b = read_file(gmtdir.file("from-tab/navigation.nav"));
+    const std::size_t fixes = 21009 * 38;
+    ASSERT_GE(a.size(), fixes);
+    ASSERT_GE(b.size(), fixes);
+    EXPECT_TRUE(a.compare(a.size() - fixes, fixes, b, b.size() - fixes, fixes) == 0);
+}
+
 }  // namespace
