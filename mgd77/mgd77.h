@@ -155,8 +155,9 @@ struct ImportResult {
     ImportCounts counts;
 };
 
-// `header` is the .h77t image, empty when there is none. `name` is the file
-// named in messages and in the pedigree; `now` is the time of the run.
+// `header` is the .h77t image, read when `header_name` is not empty. `name`
+// is the file named in messages and in the pedigree; `now` is the time of
+// the run.
 ImportResult import_cruise(std::string_view image, const std::string& name,
                            std::string_view header, const std::string& header_name,
                            const std::string& program, std::int64_t now,

@@ -218,7 +218,7 @@ ImportResult import_cruise(std::string_view image, const std::string& name,
                     stop(row_message(name, 1, "column " + std::to_string(i + 1) + " of the column row is \"" +
                                                   trimmed_text(fields[static_cast<std::size_t>(i)]) + "\", " +
                                                   data_column_names[static_cast<std::size_t>(i)] + " expected"));
-            if (!header.empty()) {
+            if (!header_name.empty()) {
                 Lines h(header, header_name);
                 r.survey_id = read_header_rows(h, header_name);
             }

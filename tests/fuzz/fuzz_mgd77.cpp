@@ -41,15 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         if (data[0] % 2 == 0) {
             std::string_view file = all, header;
+            std::string header_name;
             if (data[0] % 4 == 2) {
                 const std::size_t nul = all.find('\0');
                 if (nul != std::string_view::npos) {
                     file = all.substr(0, nul);
                     header = all.substr(nul + 1);
+                    header_name = "fuzz.h77t";
                 }
             }
             const mgd77::ImportResult r =
-                mgd77::import_cruise(file, "fuzz.m77t", header, "fuzz.h77t", "fuzz", 0, 0);
+                mgd77::import_cruise(file, "fuzz.m77t", header, header_name, "fuzz", 0, 0);
             check(r.nav_head.size() % 38 == 0);
             check(r.nav_body.size() == static_cast<std::size_t>(r.counts.fixes) * 38);
             const mgd77::ImportCounts& c = r.counts;

@@ -61,7 +61,8 @@ std::string fixed_header() {
 struct Case {
     const char* name;
     std::string content;
-    std::string header;     // the .h77t beside it; empty: none
+    std::string header;     // the .h77t beside it, written when the message is about it
+                            // (starts ".h77t") or it is not empty
     std::string message;    // part of the message, after "mgd77import: <file>"
 };
 
@@ -101,11 +102,13 @@ TEST(Mgd77Malformed, ImportRefusesWithFileAndRow) {
          "SURVEY_ID\tFORMAT_77\tDATE_DEP\nM1\tMGD77T\n", ".h77t: row 2: it has 2 columns, 3 expected"},
         {"a header file without its column row", names_row() + row(), "M1\tMGD77T\n",
          ".h77t: row 1: it is not the header's column row"},
+        {"an empty header file", names_row() + row(), "", ".h77t: the header file is empty"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         const std::string path = dir.write("M1.m77t", c.content);
-        if (!c.header.empty()) dir.write("M1.h77t", c.header);
+        const bool header = !c.header.empty() || c.message.rfind(".h77t", 0) == 0;
+        if (header) dir.write("M1.h77t", c.header);
         RunOptions o;
         o.timeout_seconds = 30;
         o.args = {path, dir.file("out")};
@@ -120,7 +123,7 @@ TEST(Mgd77Malformed, ImportRefusesWithFileAndRow) {
         RunOptions ls;
         ls.args = {"-c", "ls -A " + dir.path()};
         const std::string left = run_program("/bin/sh", ls).out;
-        EXPECT_EQ(left, c.header.empty() ? "M1.m77t\n" : "M1.h77t\nM1.m77t\n") << c.name;
+        EXPECT_EQ(left, header ? "M1.h77t\nM1.m77t\n" : "M1.m77t\n") << c.name;
     }
 }
 
