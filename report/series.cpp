@@ -39,7 +39,7 @@ double gap_limit(const Series& s) {
         std::nth_element(steps.begin(), mid, steps.end());
         median = *mid;
     }
-    return std::max(180.0, 4.0 * median);
+    return std::min(nav_gap_seconds, std::max(180.0, 4.0 * median));
 }
 
 namespace {

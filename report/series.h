@@ -11,6 +11,9 @@
 
 namespace mrgreport {
 
+// A step between records longer than this is a gap in the navigation.
+inline constexpr double nav_gap_seconds = 600.0;
+
 struct Stats {
     std::size_t count = 0;
     double min = 0.0, max = 0.0, mean = 0.0, sd = 0.0;   // sd: sample standard deviation (n - 1)
@@ -18,8 +21,8 @@ struct Stats {
 Stats statistics(const std::vector<double>& v);
 
 // The longest step between two values that is still drawn as a line: four
-// times the series' median step, and never less than three minutes. A longer
-// step is a gap.
+// times the series' median step, but at least three minutes and at most the
+// ten minutes of a navigation gap. A longer step is a gap.
 double gap_limit(const Series& s);
 
 // Speed over ground in knots, from great-circle distances between records at
@@ -29,7 +32,6 @@ double gap_limit(const Series& s);
 Series speed_over_ground(const Cruise& c);
 
 // Steps between consecutive records longer than ten minutes.
-inline constexpr double nav_gap_seconds = 600.0;
 struct Gap {
     double from, to;
 };
