@@ -144,7 +144,8 @@ std::string track_map_svg(const Cruise& c) {
     for (std::size_t i = 0; i < n; ++i) {
         const double x = win.x(lon[i]), y = win.y(c.lat[i]);
         const double day = std::floor(c.t[i] / 86400.0);
-        const int day_style = static_cast<int>(std::fmod(day - first_day, 2.0));
+        // Days before the first (a file out of time order) alternate too.
+        const int day_style = std::fmod(day - first_day, 2.0) != 0.0 ? 1 : 0;
         if (i == 0) {
             style = day_style;
             point(day_d[style], 'M', x, y);

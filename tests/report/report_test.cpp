@@ -213,6 +213,19 @@ TEST(Mrgreport, AFileOfOneRecord) {
     EXPECT_NE(p.html.find("2001-01-01T00:00:00Z"), std::string::npos);
 }
 
+// Records out of time order, a day back: drawn all the same (the day styles
+// of the track included), and said in the head.
+TEST(Mrgreport, AFileOutOfTimeOrderIsDrawnAndFlagged) {
+    std::vector<Rec> recs = line_track(t2001 + 86400, 20, 60, 10, 10, 10.1, 10.1);
+    for (Rec& r : line_track(t2001, 20, 60, 10.1, 10.1, 10.2, 10.2)) recs.push_back(r);
+    for (Rec& r : recs) r.depth = 2000;
+    const Page p = report(merge_file(recs));
+    ASSERT_EQ(p.run.status, 0) << p.run.err;
+    EXPECT_NE(element(p.html, "records").find("1 records earlier than the one before"), std::string::npos);
+    EXPECT_FALSE(paths(element(p.html, "map"), "track day1").empty());
+    EXPECT_EQ(stat_row(p.html, "depth")[0], "40");
+}
+
 // The statistics from the stored integers: depth in 0.075 m, the free-air
 // anomaly in 0.01 mGal; the speed over ground from the positions.
 TEST(Mrgreport, StatisticsPerQuantity) {
