@@ -75,6 +75,14 @@ footer { margin-top: 30px; padding-top: 6px; border-top: 1px solid #999; color: 
 
 std::string iso(double t) { return records::iso_time(static_cast<std::int64_t>(std::floor(t))); }
 
+// "YYYY-MM-DD hh:mm:ss", for the head.
+std::string plain_time(double t) {
+    std::string s = iso(t);
+    s[10] = ' ';
+    s.pop_back();
+    return s;
+}
+
 std::string kv(const std::string& key, const std::string& value_html) {
     return "<tr><th>" + key + "</th><td>" + value_html + "</td></tr>\n";
 }
@@ -130,8 +138,9 @@ std::string pedigree_table(const Cruise& c) {
     t += kv("reference field", rf != nullptr ? escape(rf->text)
                                              : "IGRF 2000 at 2001.0 <span class=\"note\">(no ##RF: line: "
                                                "tolvard's default)</span>");
+    std::size_t comments = 0;
     for (const records::PedigreeLine& l : c.pedigree)
-        if (l.key == "##CM:" && !l.text.empty()) t += kv("comment", escape(l.text));
+        if (l.key == "##CM:" && !l.text.empty() && ++comments <= pedigree_shown / 10) t += kv("comment", escape(l.text));
     return t + "</table>\n";
 }
 
@@ -211,8 +220,9 @@ std::string render_page(const Report& r) {
 
     h += "<header>\n<h1>" + title + "</h1>\n<p class=\"lede\">";
     if (c.records() > 0)
-        h += iso(c.t.front()) + " to " + iso(c.t.back()) + " (" + duration_text(c.t.back() - c.t.front()) + "), ";
-    h += std::to_string(c.records()) + " data records, merge file " + escape(c.name) + "</p>\n</header>\n";
+        h += plain_time(c.t.front()) + " to " + plain_time(c.t.back()) + " UTC (" +
+             duration_text(c.t.back() - c.t.front()) + ") \xC2\xB7 ";
+    h += std::to_string(c.records()) + " data records \xC2\xB7 merge file " + escape(c.name) + "</p>\n</header>\n";
 
     // Overview: the records and the pedigree side by side.
     h += "<section class=\"overview\">\n<div>\n<h2>Records</h2>\n<table class=\"kv\" id=\"records\">\n";
@@ -347,8 +357,12 @@ std::string render_page(const Report& r) {
 
     // The pedigree as stored.
     h += "<section>\n<h2>Pedigree lines</h2>\n<pre class=\"pedigree\">";
-    for (const records::PedigreeLine& l : c.pedigree) h += escape(l.key + l.text) + "\n";
-    h += "</pre>\n</section>\n";
+    for (std::size_t i = 0; i < c.pedigree.size() && i < pedigree_shown; ++i)
+        h += escape(c.pedigree[i].key + c.pedigree[i].text) + "\n";
+    h += "</pre>\n";
+    if (c.pedigree.size() > pedigree_shown)
+        h += "<p class=\"note\">and " + std::to_string(c.pedigree.size() - pedigree_shown) + " more lines.</p>\n";
+    h += "</section>\n";
     h += "<footer>mrgreport (underway) " UNDERWAY_VERSION " \xC2\xB7 merge file " + escape(c.name) +
          " \xC2\xB7 a self-contained page: no script, nothing fetched.</footer>\n</body>\n</html>\n";
     return h;

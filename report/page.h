@@ -20,8 +20,11 @@ struct Report {
     std::optional<CentreBeam> centrebeam;
 };
 
-// Navigation gaps listed in the page at most; the rest are counted.
+// Navigation gaps and pedigree lines listed in the page at most (a tenth as
+// many comment lines in the pedigree table); the rest are counted, so that no
+// file makes the page large.
 inline constexpr std::size_t gaps_listed = 200;
+inline constexpr std::size_t pedigree_shown = 500;
 
 std::string render_page(const Report& r);
 

@@ -173,7 +173,7 @@ std::string track_map_svg(const Cruise& c) {
                 point(day_d[style], 'L', x, y);
             }
             last_x = x, last_y = y;
-            if (new_day) {
+            if (new_day && i + 1 < n) {   // the end mark says enough at the last record
                 marks += "<circle class=\"day-mark\" cx=\"" + fixed(x, 1) + "\" cy=\"" + fixed(y, 1) + "\" r=\"3.5\"/>\n";
                 if (static_cast<long>(day - first_day) % label_every == 0)
                     mark_labels += "<text class=\"day-label\" x=\"" + fixed(x + 6, 1) + "\" y=\"" + fixed(y - 6, 1) +

@@ -369,7 +369,7 @@ TEST(Mrgreport, TitleAndPedigree) {
     EXPECT_NE(ped.find("IGRF-14 at the date of each value"), std::string::npos);
     EXPECT_NE(ped.find("R/V &lt;b&gt;Test&lt;/b&gt; &amp; co"), std::string::npos);
     EXPECT_NE(ped.find("<th>depth input</th><td><i>none</i>"), std::string::npos);
-    EXPECT_NE(p.html.find("2001-01-01T00:00:00Z to 2001-01-01T00:02:00Z"), std::string::npos);
+    EXPECT_NE(p.html.find("2001-01-01 00:00:00 to 2001-01-01 00:02:00 UTC (2 min 00 s)"), std::string::npos);
     EXPECT_NE(element(p.html, "records").find("<th>data records</th><td>3</td>"), std::string::npos);
 
     // Without an "##RF:" line the merge used IGRF 2000 at 2001.0; the default title is the file's name.
