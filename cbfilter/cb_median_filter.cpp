@@ -16,6 +16,7 @@
 // stream, and the records there are judged against the depths it still holds.
 #include "cb_median_filter.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -31,18 +32,26 @@ char* copy_path(const char* path) {
     return copy;
 }
 
-// Writes the record; false once the output can no longer be written.
-bool write_record(std::ostream& out, const cb_record& record) {
+// Writes the record; false once the output can no longer be written. A
+// record that goes out with a '#' in front of it is counted.
+bool write_record(std::ostream& out, const cb_record& record, unsigned long& commented) {
+    const char* text = record.get_ascii_record();
+    if (text != nullptr && !record.is_valid() && isnumber(text[0])) ++commented;
     out << record;
     return static_cast<bool>(out);
 }
 
 } // namespace
 
-cb_median_filter::cb_median_filter(const char* file) : median_filter(), input_file(copy_path(file)) {}
+cb_median_filter::cb_median_filter(const char* file)
+    : median_filter(), input_file(copy_path(file)), records_read(0), records_commented(0), input_errno(0) {}
 
 cb_median_filter::cb_median_filter(const cb_median_filter& other)
-    : median_filter(other), input_file(copy_path(other.input_file)) {}
+    : median_filter(other),
+      input_file(copy_path(other.input_file)),
+      records_read(other.records_read),
+      records_commented(other.records_commented),
+      input_errno(other.input_errno) {}
 
 cb_median_filter& cb_median_filter::operator=(const cb_median_filter& other) {
     if (this != &other) {
@@ -50,6 +59,9 @@ cb_median_filter& cb_median_filter::operator=(const cb_median_filter& other) {
         char* copy = copy_path(other.input_file);
         delete[] input_file;
         input_file = copy;
+        records_read = other.records_read;
+        records_commented = other.records_commented;
+        input_errno = other.input_errno;
     }
     return *this;
 }
@@ -62,28 +74,55 @@ int cb_median_filter::do_filter() {
     return do_filter(std::cout);
 }
 
+unsigned long cb_median_filter::get_records_read() const {
+    return records_read;
+}
+
+unsigned long cb_median_filter::get_records_commented() const {
+    return records_commented;
+}
+
+int cb_median_filter::get_input_errno() const {
+    return input_errno;
+}
+
 int cb_median_filter::do_filter(std::ostream& out) {
     // No depth can lie within a negative threshold: it is refused like a missing one.
     if (!(threshold > 0.0f) || filter_size == 0) return filter_not_setup;
 
+    records_read = 0;
+    records_commented = 0;
+    input_errno = 0;
+
     const unsigned int m = get_median_index();
+    // The system's reason is taken at the failure itself, so that the message
+    // can name it (no such file, a directory, a path through a plain file).
+    errno = 0;
     std::ifstream in(input_file != nullptr ? input_file : "/dev/stdin");
-    if (!in.is_open()) return filter_no_input;
+    if (!in.is_open()) {
+        input_errno = errno;
+        return filter_no_input;
+    }
 
     List<cb_record> records;
     unsigned int remaining_valid = 0;
     cb_record record;
+    errno = 0;
     while (in >> record) {
         records.push_tail(record);
+        ++records_read;
         if (record.is_valid()) ++remaining_valid;
     }
     // A read error (a directory, a failing device) is not the end of the input.
-    if (in.bad()) return filter_no_input;
+    if (in.bad()) {
+        input_errno = errno;
+        return filter_no_input;
+    }
     in.close();
 
     if (remaining_valid < filter_size) {
         while (!records.is_empty())
-            if (!write_record(out, records.pop())) return filter_write_failed;
+            if (!write_record(out, records.pop(), records_commented)) return filter_write_failed;
         out.flush();
         return out ? filter_done : filter_write_failed;
     }
@@ -108,7 +147,7 @@ int cb_median_filter::do_filter(std::ostream& out) {
                 if (!record.is_valid() && remaining_valid > filter_size + 1) remove_value(depth);
             }
         }
-        if (!write_record(out, record)) return filter_write_failed;
+        if (!write_record(out, record, records_commented)) return filter_write_failed;
     }
     out.flush();
     return out ? filter_done : filter_write_failed;

@@ -27,6 +27,16 @@ public:
     int do_filter();                    // writes to standard output
     int do_filter(std::ostream& out);
 
+    // What the last run saw: the records (lines) read, those written with a
+    // '#' put in front of them by this run, and, after filter_no_input, the
+    // system's error number for the input (0 when the system gave none).
+    unsigned long get_records_read() const;
+    unsigned long get_records_commented() const;
+    int get_input_errno() const;
+
 private:
     char* input_file;
+    unsigned long records_read;
+    unsigned long records_commented;
+    int input_errno;
 };

@@ -1,14 +1,16 @@
 // marvik: despikes EM120 centre-beam depth records.
 //
-//   marvik -t <threshold> -z <filter_size> [inputfile]
+//   marvik -t <threshold> -z <filter_size> [-v] [inputfile]
+//   marvik --help | --version
 //
 // Reads the records from the file named, or from standard input, and writes
 // them all to standard output in input order, those whose depth strays from
 // the running median of <filter_size> depths by more than <threshold>
 // commented out with a leading '#'. Messages go to standard error, each line
-// beginning with the program's own name.
+// beginning with the program's own name; -v adds a summary line at the end.
 #include "marvik.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -26,10 +28,45 @@ char* copy_text(const char* text) {
     return copy;
 }
 
+const char* base_name(int argc, char** argv) {
+    const char* invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "marvik";
+    const char* slash = std::strrchr(invoked, '/');
+    return slash != nullptr ? slash + 1 : invoked;
+}
+
+const char* plural(unsigned long count) {
+    return count == 1 ? "" : "s";
+}
+
+// --help or --version alone on the command line; the answer goes to standard
+// output, and a failed write is status 4 like any other.
+int answer_help_or_version(const char* name, const char* request) {
+    if (std::strcmp(request, "--help") == 0) {
+        std::cout << "Usage: " << name << " -t <threshold> -z <filter_size> [-v] [inputfile]\n"
+                  << "Comments out the spikes in EM120 centre-beam depth records: each depth more\n"
+                  << "than <threshold> from the running median of <filter_size> depths gets a '#'.\n"
+                  << "  -t <threshold>    the largest accepted distance from the median, in the\n"
+                  << "                    depths' own unit (a positive plain decimal)\n"
+                  << "  -z <filter_size>  the number of depths in the window\n"
+                  << "  -v                one summary line on standard error at the end\n"
+                  << "  inputfile         the records (default: standard input)\n"
+                  << "The records come back on standard output in input order. See marvik(1).\n";
+    } else {
+        std::cout << "marvik (underway) " << UNDERWAY_VERSION << "\n";
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << name << ": Could not write output!" << std::endl;
+        return filter_write_failed;
+    }
+    return 0;
+}
+
 } // namespace
 
 marvik::marvik(int argc, char** argv)
-    : progname(nullptr), input_file(nullptr), filter_size(0), threshold(0.0f), my_filter(nullptr) {
+    : progname(nullptr), input_file(nullptr), filter_size(0), threshold(0.0f), my_filter(nullptr),
+      verbose(false) {
     // A usage error unwinds out of the constructor, where no destructor runs.
     try {
         const int status = get_command_opts(argc, argv);
@@ -57,14 +94,12 @@ void marvik::release() {
 }
 
 int marvik::get_command_opts(int argc, char** argv) {
-    const char* invoked = argc > 0 && argv[0] != nullptr ? argv[0] : "marvik";
-    const char* slash = std::strrchr(invoked, '/');
-    progname = copy_text(slash != nullptr ? slash + 1 : invoked);
+    progname = copy_text(base_name(argc, argv));
 
     // Form only is checked here; whether the filter is set up is the filter's
     // own test when it runs, so a missing -t or -z is not a usage error.
     int option;
-    while ((option = getopt(argc, argv, "t:z:")) != -1) {
+    while ((option = getopt(argc, argv, "t:z:v")) != -1) {
         switch (option) {
         case 't':
             if (!isnumber(optarg)) return 1;
@@ -79,6 +114,9 @@ int marvik::get_command_opts(int argc, char** argv) {
             filter_size = static_cast<unsigned int>(size);
             break;
         }
+        case 'v':
+            verbose = true;
+            break;
         default:   // getopt has printed its own diagnostic
             return 1;
         }
@@ -93,6 +131,12 @@ int marvik::get_command_opts(int argc, char** argv) {
 int marvik::do_filter() {
     const int status = my_filter->do_filter();
     if (status != 0) do_error(status);
+    if (verbose) {
+        const unsigned long read = my_filter->get_records_read();
+        const unsigned long commented = my_filter->get_records_commented();
+        std::cerr << progname << ": " << read << " record" << plural(read) << " read, " << commented
+                  << " commented out" << std::endl;
+    }
     return 0;
 }
 
@@ -120,8 +164,12 @@ void marvik::setup_error() {
     std::cerr << progname << ": did you use -z (size) and -t (threshold) options? " << std::endl;
 }
 
+// The second line names the input and the system's reason for refusing it.
 void marvik::input_error() {
     std::cerr << progname << ": Could not open input file! " << std::endl;
+    const int number = my_filter != nullptr ? my_filter->get_input_errno() : 0;
+    std::cerr << progname << ": " << (input_file != nullptr ? input_file : "standard input") << ": "
+              << (number != 0 ? std::strerror(number) : "read error") << std::endl;
 }
 
 void marvik::output_error() {
@@ -134,6 +182,9 @@ void marvik::unknown_error() {
 }
 
 int marvik_main(int argc, char** argv) {
+    if (argc == 2 && argv[1] != nullptr &&
+        (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0))
+        return answer_help_or_version(base_name(argc, argv), argv[1]);
     try {
         marvik application(argc, argv);
         return application.do_filter();
@@ -141,12 +192,3 @@ int marvik_main(int argc, char** argv) {
         return stop.status;
     }
 }
-
-#ifndef MARVIK_NO_MAIN
-int main(int argc, char** argv) {
-    // Standard output is written through the C++ stream alone; its own buffer
-    // saves a call into the C library per record.
-    std::ios::sync_with_stdio(false);
-    return marvik_main(argc, argv);
-}
-#endif

@@ -3,6 +3,8 @@
 // block on standard error and one exit status:
 //   1 usage error, 2 filter not set up, 3 input cannot be read,
 //   4 output cannot be written, any other status an unknown error.
+// `--help` and `--version`, alone on the command line, are answered on
+// standard output with status 0.
 #pragma once
 
 #include "cb_median_filter.h"
@@ -38,6 +40,7 @@ private:
     unsigned int filter_size;
     float threshold;
     cb_median_filter* my_filter;
+    bool verbose;   // -v: one summary line on standard error at the end
 };
 
 // The whole run: the command line, the filter, and the exit status that main

@@ -1,54 +1,44 @@
-// The gravity filter's sample table and filter routines, shared by its main
-// program and the unit tests.
+// What every unit of the gravity filter shares: the sample table's size and
+// entry, the void value, the exit statuses, the one way to stop a run, and the
+// whole run itself.
 #pragma once
 
 // The sample table holds at most NDIMROW - 1 readings; the NDIMROW-th ends the run.
 inline constexpr int NDIMROW = 400000;
-// Room in each Gaussian kernel store: half widths up to 2500 (sd up to 951).
-inline constexpr int NKERNEL = 5000;
-inline constexpr int largest_sd = 951;
-// The widest running median, in samples.
-inline constexpr int NMEDIAN = 99;
+
+// Marks a missing or rejected count in the sample table and the filtered series.
+inline constexpr double void_val = -999.0;
 
 struct grav_sample {
     double time;     // Unix seconds, whole values, strictly increasing along the table
-    double counts;   // meter counts, or the void value for a rejected or missing reading
+    double counts;   // meter counts, or void_val for a rejected or missing reading
 };
 
-// Builds exp(-d*d/(s*s)) for d = -(half_width - 1) .. half_width - 1 into
-// weights[0 .. 2 * half_width - 2] and returns half_width, the first distance
-// whose weight falls below min_wt; *last_weight receives that weight.
-int make_kernel(double* weights, int s, double min_wt, double* last_weight);
+// pellum's exit statuses. The negative ones are seen by the caller modulo 256:
+// 255, 254 and 247.
+enum pellum_status : int {
+    status_done = 0,             // a complete run, --help and --version included
+    status_io_error = 1,         // the log could not be read, or standard output not written
+    status_usage = -1,           // the usage text was written (a command-line error, -Q, a terminal)
+    status_narrow_kernel = -1,   // the main kernel's half width came out at 1 or less
+    status_table_full = -2,      // the log holds more readings than the sample table
+    status_bad_time = -9,        // a malformed -B or -E time
+};
 
-// Weighted mean of n values with n weights, void values left out (each one
-// reported on standard error); NaN when nothing contributed.
-double convolve(const double* array1, const double* weights, int n, double void_val);
+// The status as the calling shell sees it.
+constexpr int seen_status(pellum_status status) {
+    return static_cast<int>(static_cast<unsigned>(status) & 0xffU);
+}
 
-// Replaces each of the n values by its weighted mean with the m-weight kernel
-// centred on it, cut off and renormalised at the ends of the series. A void
-// centre is reported and stays void. n is at most NDIMROW.
-void convolve_difflength(double* array1, const double* weights, int n, int m, double void_val);
+// Thrown only by stop(), caught only by pellum_main.
+struct Stop {
+    int status;
+};
 
-// Running median over windows data[i - width/2 .. i + width/2], cut at the ends
-// (the upper middle value of an even count). Widths of 1 or less, or above 99,
-// leave the data unchanged after a message. n is at most NDIMROW.
-void median_sub(double* data, int n, int width);
-
-// Exchange sort in ascending order; equal values keep their order.
-void small_sort(double* a, int n);
-
-// The TOLTS value of a filtered count: gravity above the zero reading in tenths
-// of a milligal, less the data bias, plus one half, truncated toward zero.
-int tolts_value(double cal_scale, double filtered);
-
-// A log field as atof reads it (leading numeric text, 0 when there is none);
-// *is_number tells whether there was any.
-double read_field(const char* token, bool* is_number);
-
-// Reads one line of standard input into buffer (at most size - 1 characters; the
-// rest of a longer line is dropped). Returns how many characters it stored, the
-// newline counted, and 0 at end of input or on a read error.
-int getline(char* buffer, int size);
+// The one way out of a run that cannot go on: the message on standard error
+// (nothing when it has already been written), then the status.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void stop(pellum_status status,
+                                                             const char* format, ...);
 
 // The whole run of the program on standard input and output: the exit status
 // that main returns. Every stop of the run ends here, never in exit().

@@ -1,5 +1,6 @@
 // yesterday: prints the date of the day before a date written as a compact
-// token of year, three-letter month name and day.
+// token of year, three-letter month name and day. `--help` and `--version`,
+// alone on the command line, are answered on standard output with status 0.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,20 @@ void flush_output() {
 }
 
 int run(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs("Usage: yesterday <yyyymmmdd>\n"
+                   "Prints the date of the day before, in the form it was given: 1999jan03\n"
+                   "prints 1999jan02, and the two-digit form 99jan03 prints 99jan02.\n"
+                   "See yesterday(1).\n",
+                   stdout);
+        flush_output();
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("yesterday (underway) %s\n", UNDERWAY_VERSION);
+        flush_output();
+        return 0;
+    }
     if (argc != 2) {
         std::fputs("Usage: yesterday 99jan03\n", stdout);
         flush_output();

@@ -14,7 +14,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "build")
 repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-pellum = os.path.abspath(os.path.join(build, "gravfilter", "pellum"))
+pellum = os.path.abspath(os.path.join(build, "bin", "pellum"))
 if not os.access(pellum, os.X_OK):
     sys.exit("no pellum in %s (build the pellum target first)" % build)
 

@@ -10,7 +10,10 @@
 namespace {
 
 const std::string lead = "2004 075 12:00:01.250 EM ";
-const std::string no_input = "marvik: Could not open input file! \n";
+// The fixed line, then the input's name and the system's reason for refusing it.
+std::string no_input(const std::string& path, const std::string& reason) {
+    return "marvik: Could not open input file! \nmarvik: " + path + ": " + reason + "\n";
+}
 const std::string usage =
     "marvik: Usage error!\nmarvik: USAGE: marvik -t <threshold> -z <filter_size> [inputfile]\n";
 
@@ -46,8 +49,12 @@ TEST(MarvikMalformed, EveryRunEndsWithItsStatusAndEveryLineComesBack) {
     const std::vector<MalformedCase> cases = {
         {"empty file", {"-t", "5", "-z", "3", "@"}, "", "", 0, ""},
         {"empty standard input", {"-t", "5", "-z", "3"}, "", "", 0, ""},
-        {"a directory", {"-t", "5", "-z", "3", "/"}, "", "", 3, no_input},
-        {"a missing file", {"-t", "5", "-z", "3", "/nonexistent/cb.txt"}, "", "", 3, no_input},
+        {"a directory", {"-t", "5", "-z", "3", "/"}, "", "", 3, no_input("/", "Is a directory")},
+        {"a missing file", {"-t", "5", "-z", "3", "/nonexistent/cb.txt"}, "", "", 3,
+         no_input("/nonexistent/cb.txt", "No such file or directory")},
+        // A plain file where a folder should be: refused before any byte is read.
+        {"a path through a plain file", {"-t", "5", "-z", "3", "/dev/null/cb.txt"}, "", "", 3,
+         no_input("/dev/null/cb.txt", "Not a directory")},
         // A logger that stopped mid-record: the cut record has no depth and is
         // commented out; the newline it lacked is added.
         {"truncated last record", {"-t", "5", "-z", "3", "@"}, spike + "2004 075 12:0",

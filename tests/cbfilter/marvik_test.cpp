@@ -31,7 +31,10 @@ std::string setup_block(const std::string& name) {
 
 const std::string usage = usage_lines("marvik");
 const std::string setup = setup_block("marvik");
-const std::string no_input = "marvik: Could not open input file! \n";
+// The fixed line, then the input's name and the system's reason for refusing it.
+std::string no_input(const std::string& path, const std::string& reason) {
+    return "marvik: Could not open input file! \nmarvik: " + path + ": " + reason + "\n";
+}
 
 TEST(MarvikCli, ExitStatusesAndMessages) {
     struct Case {
@@ -53,7 +56,7 @@ TEST(MarvikCli, ExitStatusesAndMessages) {
         {{"-t", "1", "-z", "99999999999"}, 1, usage},
         {{"-t", "1", "-z", "5", "a", "b"}, 1, usage},
         {{"-t", "-1", "-z", "x"}, 1, usage},       // form is checked before set-up
-        {{"-t", "1", "-z", "5", "/nonexistent/cb.asc"}, 3, no_input},
+        {{"-t", "1", "-z", "5", "/nonexistent/cb.asc"}, 3, no_input("/nonexistent/cb.asc", "No such file or directory")},
         {{"-t", "0", "-z", "5", "/nonexistent/cb.asc"}, 2, setup},   // set-up before the input
     };
     for (const Case& c : cases) {
@@ -174,7 +177,8 @@ TEST(MarvikCli, ReadAndWriteFailuresAreNotSuccess) {
     const std::vector<Case> cases = {
         {{"-t", "5", "-z", "3"}, "/dev/full", 4, "marvik: Could not write output!\n"},
         {{"-t", "5", "-z", "50"}, "/dev/full", 4, "marvik: Could not write output!\n"},   // passing through
-        {{"-t", "5", "-z", "3", dir.path()}, "", 3, no_input},   // a directory opens but cannot be read
+        // a directory opens but cannot be read
+        {{"-t", "5", "-z", "3", dir.path()}, "", 3, no_input(dir.path(), "Is a directory")},
     };
     for (const Case& c : cases) {
         RunOptions o;
@@ -185,6 +189,83 @@ TEST(MarvikCli, ReadAndWriteFailuresAreNotSuccess) {
         EXPECT_EQ(r.status, c.status) << c.args.back();
         EXPECT_EQ(r.err, c.err) << c.args.back();
     }
+    // Standard input that cannot be read is named as such.
+    RunOptions piped_folder;
+    piped_folder.args = {"-t", "5", "-z", "3"};
+    piped_folder.stdin_path = dir.path();
+    const RunResult r = run_program(MARVIK_PATH, piped_folder);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, no_input("standard input", "Is a directory"));
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(MarvikCli, SummaryLineWithV) {
+    // Two rejected spikes and a record whose depth cannot be read are commented
+    // out; the header line is read but comes back as it was.
+    const std::string in = "# header\n" + records({"10", "11", "50", "12", "13", "-40", "14", "x"});
+    struct Case {
+        std::vector<std::string> args;
+        std::string in;
+        std::size_t commented;   // lines that come out with a '#' in front of a record
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"-v", "-t", "5", "-z", "3"}, in, 3, "marvik: 9 records read, 3 commented out\n"},
+        {{"-t", "5", "-v", "-z", "3"}, in, 3, "marvik: 9 records read, 3 commented out\n"},
+        {{"-t", "5", "-z", "3", "-v"}, records({"10"}), 0, "marvik: 1 record read, 0 commented out\n"},
+        {{"-t", "5", "-z", "3", "-v"}, "", 0, "marvik: 0 records read, 0 commented out\n"},
+        // Fewer valid records than the window: nothing is tested, the unreadable one still gets its '#'.
+        {{"-t", "5", "-z", "50", "-v"}, in, 1, "marvik: 9 records read, 1 commented out\n"},
+        {{"-t", "5", "-z", "3"}, in, 3, ""},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        o.args = c.args;
+        o.stdin_text = c.in;
+        const RunResult r = run_program(MARVIK_PATH, o);
+        EXPECT_EQ(r.status, 0) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        std::size_t marked = 0;
+        for (std::size_t at = r.out.find("#2004"); at != std::string::npos; at = r.out.find("#2004", at + 1))
+            ++marked;
+        EXPECT_EQ(marked, c.commented) << r.out;
+    }
+    // A failed run prints no summary: its message block alone.
+    RunOptions failed;
+    failed.args = {"-v", "-t", "5", "-z", "3"};
+    failed.stdin_text = in;
+    failed.stdout_path = "/dev/full";
+    const RunResult r = run_program(MARVIK_PATH, failed);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "marvik: Could not write output!\n");
+}
+
+TEST(MarvikCli, HelpAndVersion) {
+    RunOptions help;
+    help.args = {"--help"};
+    RunResult r = run_program(MARVIK_PATH, help);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Usage: marvik -t <threshold> -z <filter_size> [-v] [inputfile]");
+    EXPECT_NE(r.out.find("See marvik(1)."), std::string::npos) << r.out;
+
+    RunOptions version;
+    version.args = {"--version"};
+    r = run_program(MARVIK_PATH, version);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("marvik (underway) ") + UNDERWAY_VERSION + "\n");
+
+    // Only alone: with other words, --help is an option getopt does not know.
+    RunOptions mixed;
+    mixed.args = {"--help", "-t", "5", "-z", "3"};
+    r = run_program(MARVIK_PATH, mixed);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+
+    help.stdout_path = "/dev/full";
+    r = run_program(MARVIK_PATH, help);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "marvik: Could not write output!\n");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "Read_BGM_Calibration.h"
+#include "log_reader.h"
 #include "pellum.h"
 #include "fuzz_support.h"
 
@@ -121,15 +122,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     case 3: {
-        // The fast path must give strtod's value, bit for bit, and its verdict.
+        // read_field must give strtod's value, bit for bit, and its verdict.
         const std::string token(rest, strnlen(rest, n));
         bool is_number = false;
         const double got = read_field(token.c_str(), &is_number);
         char* end = nullptr;
         const double want = std::strtod(token.c_str(), &end);
         if (is_number != (end != token.c_str())) __builtin_trap();
-        if (std::memcmp(&got, &want, sizeof got) != 0 && !(std::isnan(got) && std::isnan(want)))
-            __builtin_trap();
+        // NaN's sign shows in messages ("nan" or "-nan"); its payload does not.
+        const bool same_nan =
+            std::isnan(got) && std::isnan(want) && std::signbit(got) == std::signbit(want);
+        if (std::memcmp(&got, &want, sizeof got) != 0 && !same_nan) __builtin_trap();
         break;
     }
     }

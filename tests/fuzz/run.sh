@@ -14,8 +14,10 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DUNDERWAY_FUZZ=ON -DUNDERWAY_T
 cmake --build "$build" -j"$(nproc)" --target fuzz_all >/dev/null
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-  for f in "$build"/tests/fuzz/fuzz_*; do [ -x "$f" ] && harnesses+=("$(basename "$f")"); done
+  for f in "$build"/bin/fuzz_*; do [ -x "$f" ] && harnesses+=("$(basename "$f")"); done
 fi
+# A build that made no harness is a failure, never a quiet success.
+[ ${#harnesses[@]} -gt 0 ] || { echo "run.sh: no fuzz harness was built in $build/bin" >&2; exit 1; }
 status=0
 for h in "${harnesses[@]}"; do
   name=${h#fuzz_}
@@ -23,7 +25,7 @@ for h in "${harnesses[@]}"; do
   mkdir -p "$corpus" "$findings"
   seeds="$here/corpus/$name"; [ -d "$seeds" ] || seeds=""
   echo "== $h for ${seconds}s"
-  if ! ASAN_OPTIONS=detect_leaks=1 "$build/tests/fuzz/$h" -max_total_time="$seconds" -timeout=10 \
+  if ! ASAN_OPTIONS=detect_leaks=1 "$build/bin/$h" -max_total_time="$seconds" -timeout=10 \
       -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix="$findings/" \
       "$corpus" $seeds 2>"$findings/log.txt"; then
     echo "   FINDING: see $findings"; tail -30 "$findings/log.txt"; status=1

@@ -45,7 +45,7 @@ struct MalformedCase {
     std::vector<std::string> args;
     std::string log;
     std::string stdin_path;        // instead of the log, when set
-    std::string calibration;       // the calibration file's text; "/" for a folder
+    std::string calibration;       // the calibration file's text, or one of the paths below
     int status;
     std::string err_part;          // a message the run must give; empty: none required
     bool same_as_clean;            // output identical to the clean log's
@@ -56,6 +56,12 @@ TEST(PellumMalformed, EveryRunEndsWithItsStatusAndAPlainMessage) {
     TempDir dir;
     const std::string good_calibration = "# meter 228\n5.0 856000.0\n";
     const std::string nul("\0", 1);
+    // Calibration paths that give no file: a folder, a name that is not there,
+    // and a path that runs through a plain file (run as root, permission bits
+    // would not stop a read, so these are the failures that can be shown).
+    const std::string folder = dir.path();
+    const std::string missing = dir.file("no-such-calibration");
+    const std::string through_a_file = dir.write("plain", "5.0 856000.0\n") + "/BGM3_calibrations";
 
     const std::vector<MalformedCase> cases = {
         {"empty log", {"-S1"}, "", "/dev/null", good_calibration, 0, "", false, ""},
@@ -88,9 +94,15 @@ TEST(PellumMalformed, EveryRunEndsWithItsStatusAndAPlainMessage) {
          "You need to enter at least the YYMMDD for end time.\n", false, ""},
         {"a calibration file of garbage", {"-S1"}, clean_log(), "", "\x01\x02\xff\xfe garbage bytes\n" + nul + "9 9 9 9 9 9\n",
          0, "", true, ""},
-        // A calibration that cannot be read is no calibration: said, and the defaults used.
-        {"a folder as the calibration file", {"-S1"}, clean_log(), "", "/", 0,
-         "Read Error: Is a directory\n", true, ""},
+        // A calibration that cannot be read is no calibration: said, with the file
+        // and the reason, and the defaults used.
+        {"a folder as the calibration file", {"-S1"}, clean_log(), "", folder, 0,
+         "Read Error: Is a directory\npellum: " + folder + ": Is a directory\n", true, ""},
+        {"a missing calibration file", {"-S1"}, clean_log(), "", missing, 0,
+         "Open Error: No such file or directory\npellum: " + missing + ": No such file or directory\n",
+         true, ""},
+        {"a calibration path through a plain file", {"-S1"}, clean_log(), "", through_a_file, 0,
+         "Open Error: Not a directory\npellum: " + through_a_file + ": Not a directory\n", true, ""},
     };
 
     const std::string calibration_file = dir.write("BGM3_calibrations", good_calibration);
@@ -115,8 +127,9 @@ TEST(PellumMalformed, EveryRunEndsWithItsStatusAndAPlainMessage) {
         o.stdin_text = c.log;
         o.stdin_path = c.stdin_path;
         o.cwd = dir.path();
-        o.env["PELLUM_CALIBRATION"] =
-            c.calibration == "/" ? dir.path() : dir.write("calibration", c.calibration);
+        const bool a_path = c.calibration == folder || c.calibration == missing ||
+                            c.calibration == through_a_file;
+        o.env["PELLUM_CALIBRATION"] = a_path ? c.calibration : dir.write("calibration", c.calibration);
         const RunResult r = run_program(PELLUM_PATH, o);
         EXPECT_FALSE(r.timed_out) << c.name;
         EXPECT_EQ(r.signal, 0) << c.name;

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "filters.h"
 #include "pellum.h"
 #include "run_program.h"
 
@@ -146,6 +148,56 @@ TEST(PellumCommandLine, TerminalInputIsRefused) {
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, std::string("pellum:  Does not accept input from terminal.\n") + usage_text);
+}
+
+// A sole --help or --version answers on standard output with status 0, from a
+// terminal too; beside any other word it is the unknown option "-" it always was.
+TEST(PellumCommandLine, HelpAndVersionAloneAnswerOnStandardOutput) {
+    Pellum p;
+    // The usage text from its synopsis on (without the version banner), then
+    // the manual page.
+    const std::string usage(usage_text);
+    const std::string help = usage.substr(usage.find("usage: ")) + "see pellum(1)\n";
+    ASSERT_EQ(help.rfind("usage: pellum [-DJBESAYMUCNXFQV]\n\n", 0), 0u);
+    const std::string version = std::string("pellum (underway) ") + UNDERWAY_VERSION + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, help, ""},
+        {{"--version"}, 0, version, ""},
+        {{"--help", "-S5"}, 255, "", std::string("pellum: Unknown option: -\n") + usage_text},
+        {{"-S5", "--version"}, 255, "", std::string("pellum: Unknown option: -\n") + usage_text},
+        {{"--helpme"}, 255, "", std::string("pellum: Unknown option: -\n") + usage_text},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = p.run(c.args, steady_log(1000, 20));
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+    }
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) {
+        RunOptions o;
+        o.args = {"--help"};
+        o.stdin_path = ptsname(master);
+        const RunResult r = run_program(PELLUM_PATH, o);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, help);
+        EXPECT_EQ(r.err, "");
+    }
+    if (master >= 0) close(master);
+
+    // An answer that cannot be written is no answer.
+    for (const char* word : {"--help", "--version"}) {
+        const RunResult r = p.run({word}, "", "/dev/full");
+        EXPECT_EQ(r.status, 1) << word;
+        EXPECT_EQ(r.err, "pellum: cannot write output: No space left on device\n") << word;
+    }
 }
 
 TEST(PellumCommandLine, ProgramNameIsTheLastPathPart) {
@@ -615,6 +667,16 @@ TEST(PellumOutput, ToltsHeaderAndEnd) {
         const RunResult r = p.run({"-U", "-S1"}, steady_log(day251 + 58, 6));
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out, header + "960907g00010040100 \n## end of tolts file.\n");
+    }
+    {
+        // A header file that opens but gives nothing (a folder) is no header:
+        // the default one is written, never a gravity file without a header.
+        Pellum p;
+        ASSERT_EQ(mkdir(p.dir().file("grav_tolts.header").c_str(), 0755), 0);
+        const RunResult r = p.run({"-U"}, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, std::string(default_header) + "\n## end of tolts file.\n");
+        EXPECT_TRUE(has(r.err, "pellum: providing a default header")) << r.err;
     }
 }
 

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "Read_BGM_Calibration.h"
+#include "filters.h"
+#include "log_reader.h"
+#include "output_walk.h"
 #include "pellum.h"
 #include "run_program.h"
 #include "tolts_layout.h"
@@ -172,7 +175,17 @@ TEST(PellumFields, ReadAsAtofReadsThemBitForBit) {
         "0.1", ".5", "-.5", "5.", "999", "1e3", "0x1A", "12abc", "5.5.5", "", "-", ".", "nan",
         "inf", "-999.0", "123456789012345", "1234567890123456",   // 16 digits: the slow way
         "0.0000000000000000000001", "0.00000000000000000000001", "000000000000000000000042.5",
-        "1e400", "9007199254740993", "3.141592653589793"};
+        "1e400", "9007199254740993", "3.141592653589793",
+        // What from_chars leaves to strtod, or reads its own way: signs, hex,
+        // exponents cut short, nan and inf spelt every way, values beyond a
+        // double at both ends, subnormals, halfway cases and long mantissas.
+        "+0", "+.5", "+1e3", "0X1p4", "0x", "1e", "1e+", "1E-2", "-1e-400", "1e-400",
+        "4.9406564584124654e-324", "2.2250738585072011e-308", "2.2250738585072014e-308",
+        "1.7976931348623157e308", "1.7976931348623159e308", "-nan", "NaN", "nan(123)", "-inf",
+        "Infinity", "infinity", "INFx", "9007199254740993.0000000001",
+        "0.1000000000000000055511151231257827021181583404541015625",
+        "123456789012345678901234567890", "00000000000000000000000000000000000001e-1",
+        "2.5e1x", "24800.04\x01"};
     for (const char* t : tokens) {
         bool is_number = false;
         const double got = read_field(t, &is_number);
@@ -180,7 +193,9 @@ TEST(PellumFields, ReadAsAtofReadsThemBitForBit) {
         const double want = std::strtod(t, &end);
         EXPECT_EQ(is_number, end != t) << t;
         if (std::isnan(want)) {
+            // The sign shows in a message: "nan" and "-nan" are different text.
             EXPECT_TRUE(std::isnan(got)) << t;
+            EXPECT_EQ(std::signbit(got), std::signbit(want)) << t;
         } else {
             EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << " " << got << " " << want;
         }
@@ -486,6 +501,18 @@ TEST(PellumToltsWriter, EndMarkerAfterNoValue) {
     Capture c;
     tolts::write_end_marker(c.file());
     EXPECT_EQ(c.text(), "\n## end of tolts file.\n");
+}
+
+// ------------------------------------------------------------ exit statuses
+
+// The statuses as scripts see them, which the manual and the callers rely on.
+TEST(PellumStatus, NamedStatusesAreTheDocumentedOnes) {
+    EXPECT_EQ(seen_status(status_done), 0);
+    EXPECT_EQ(seen_status(status_io_error), 1);
+    EXPECT_EQ(seen_status(status_usage), 255);
+    EXPECT_EQ(seen_status(status_narrow_kernel), 255);
+    EXPECT_EQ(seen_status(status_table_full), 254);
+    EXPECT_EQ(seen_status(status_bad_time), 247);
 }
 
 } // namespace

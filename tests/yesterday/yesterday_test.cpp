@@ -84,3 +84,37 @@ TEST(Yesterday, FullDeviceIsAnError) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Yesterday, HelpAndVersionAlone) {
+    RunOptions help;
+    help.args = {"--help"};
+    RunResult r = run_program(YESTERDAY_PATH, help);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Usage: yesterday <yyyymmmdd>");
+    EXPECT_NE(r.out.find("See yesterday(1)."), std::string::npos) << r.out;
+
+    RunOptions version;
+    version.args = {"--version"};
+    r = run_program(YESTERDAY_PATH, version);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("yesterday (underway) ") + UNDERWAY_VERSION + "\n");
+
+    // With a second word the count is wrong: the usage line and status 100, as before.
+    RunOptions two;
+    two.args = {"--help", "1999jan03"};
+    r = run_program(YESTERDAY_PATH, two);
+    EXPECT_EQ(r.status, 100);
+    EXPECT_EQ(r.out, "Usage: yesterday 99jan03\n");
+
+    for (RunOptions* o : {&help, &version}) {
+        o->stdout_path = "/dev/full";
+        r = run_program(YESTERDAY_PATH, *o);
+        EXPECT_EQ(r.status, 100) << o->args[0];
+        EXPECT_EQ(r.err.rfind("yesterday: cannot write output: ", 0), 0u) << r.err;
+    }
+}
+
+} // namespace
