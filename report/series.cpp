@@ -98,6 +98,9 @@ std::vector<Run> reduce_columns(const Series& s, double t0, double t1, int width
         const int col = std::min(width - 1, static_cast<int>((t - t0) * per_second));
         if (open && (t < last_t || t - last_t > gap)) open = false;
         last_t = t;
+        // A gap inside one pixel column cannot be seen: the column takes the
+        // value, so there are never more runs than columns.
+        if (!runs.empty() && runs.back().back().col == col) open = true;
         if (open && runs.back().back().col == col) {
             Column& k = runs.back().back();
             k.lo = std::min(k.lo, v);

@@ -47,7 +47,9 @@ struct Column {
 using Run = std::vector<Column>;
 
 // Values at times in [t0, t1] spread over `width` columns; values outside are
-// left out (and end a run). `gap` as from gap_limit.
+// left out (and end a run). `gap` as from gap_limit. A gap that begins and
+// ends in one column does not split it, so a page holds at most one run per
+// column whatever the series.
 std::vector<Run> reduce_columns(const Series& s, double t0, double t1, int width, double gap);
 
 // Unwrapped longitudes: each step taken the short way round, so that a track

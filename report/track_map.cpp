@@ -131,6 +131,10 @@ std::string track_map_svg(const Cruise& c) {
     // The track, per UTC day, and the gaps between fixes as dotted lines.
     std::string day_d[2], gap_d, marks, mark_labels;
     const double first_day = std::floor(c.t[0] / 86400.0);
+    // The dotted lines of navigation gaps, at most this many (the gap table
+    // counts them all).
+    constexpr std::size_t max_connectors = 2000;
+    std::size_t connectors = 0;
     double last_x = 0, last_y = 0;           // last point drawn
     double pend_x = 0, pend_y = 0;           // last point left out
     bool pending = false;
@@ -157,10 +161,13 @@ std::string track_map_svg(const Cruise& c) {
         const bool gap = step_t > nav_gap_seconds || step_t < 0.0;
         const bool edge = world && std::fabs(c.lon[i] - c.lon[i - 1]) > 180.0;
         const bool new_day = day != std::floor(c.t[i - 1] / 86400.0);
-        if (gap || edge || new_day) {
+        // A gap that does not move the ship by a pixel cannot be seen on the
+        // map; drawing it would only make the page large.
+        const bool near = std::hypot(x - last_x, y - last_y) < 0.8;
+        if ((gap && !near) || edge || new_day) {
             close();
             const double px = win.x(lon[i - 1]), py = win.y(c.lat[i - 1]);
-            if (gap && !edge) {
+            if (gap && !edge && ++connectors <= max_connectors) {
                 point(gap_d, 'M', px, py);
                 point(gap_d, 'L', x, y);
             }

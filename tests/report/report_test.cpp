@@ -282,6 +282,26 @@ TEST(Mrgreport, ALongSeriesIsReducedPerPixelColumnAndKeepsItsSpike) {
     EXPECT_EQ(stat_row(p.html, "depth")[2], "3000.000");
 }
 
+// Every step a navigation gap: the gaps are counted, but the page holds no
+// more lines than it has pixel columns, and stays small.
+TEST(Mrgreport, ACruiseOfGapsOnlyStaysSmall) {
+    std::vector<Rec> recs;
+    for (int i = 0; i < 20000; ++i) {
+        Rec r{t2001 + i * 601, -60.0 + (i % 50) * 0.001, 100.0 + i * 0.001};
+        r.depth = 40000 + (i % 13) * 100;
+        recs.push_back(r);
+    }
+    const Page p = report(merge_file(recs));
+    ASSERT_EQ(p.run.status, 0) << p.run.err;
+    EXPECT_LT(p.html.size(), 600000u);
+    EXPECT_NE(element(p.html, "records").find("<th>navigation gaps &gt; 10 min</th><td>19999</td>"), std::string::npos);
+    EXPECT_NE(p.html.find("and 19799 more."), std::string::npos);
+    const std::string depth = element(p.html, "profile-depth");
+    const std::vector<std::string> d = paths(depth, "data");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_LE(subpaths(d[0]).size(), static_cast<std::size_t>(plot_frame(depth).w));
+}
+
 TEST(Mrgreport, OptionalPanelsCleaningWindAndCentreBeam) {
     std::vector<Rec> recs = line_track(t2001, 121, 60, 50.0, -10.0, 50.1, -9.8);
     for (Rec& r : recs) r.gravity = 981000, r.free_air = 1234;
