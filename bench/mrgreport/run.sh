@@ -6,6 +6,8 @@
 # file, marvik the filtered centre-beam depths. pellum takes at most 399,999
 # readings a run, so the gravity log is filtered in windows of four days whose
 # data lines are joined under the first window's header. Not part of the tests.
+# Measured on the 2-core development machine, 30 days (651,518 data records):
+# best 0.27 s wall, 0.16 s of CPU; page 465,549 bytes.
 # Usage: bench/mrgreport/run.sh [build-dir] [days] [keep-dir]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,7 +25,7 @@ else
   work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 fi
 cd "$work"
-rm -rf in gravity.tolts merge.mrg tolvard.log centrebeam.filtered report.html win-*.tolts
+rm -rf in gravity.tolts merge.mrg tolvard.log centrebeam.filtered winds.csv report.html win-*.tolts
 
 start_day=2024-03-01
 "$bin/gencruise" --seed 1 --days "$days" --start "${start_day}T00:00" --out in >/dev/null
@@ -55,6 +57,11 @@ TOLVARD_MAGFLD=$top/data/magfld "$bin/tolvard" NAVF in/navigation.nav TOLMF merg
   DEPF in/depth.tolts MAGF in/magnetics.tolts GRVF gravity.tolts SPDMIN 2. MAGREF date \
   >tolvard.log 2>/dev/null
 "$bin/marvik" -t 100 -z 7 in/centrebeam.txt >centrebeam.filtered 2>/dev/null
+options=(-l tolvard.log -d centrebeam.filtered)
+# The true wind too, where this sorvane writes its table (-c).
+if "$bin/sorvane" -c <in/arvo.met >winds.csv 2>/dev/null && head -n 1 winds.csv | grep -q '^time,'; then
+  options+=(-w winds.csv)
+fi
 records=$(( $(stat -c %s merge.mrg) / 40 ))
 echo "input: $days days, merge file $(stat -c %s merge.mrg) bytes ($records records with the pedigree)," \
      "centre-beam $(grep -c '^[0-9#]' centrebeam.filtered) lines"
@@ -63,9 +70,8 @@ TIMEFORMAT='%R %U %S'
 best=
 for run in 1 2 3 4 5; do
   rm -f report.html
-  read -r wall user sys < <({ time "$bin/mrgreport" -l tolvard.log -d centrebeam.filtered \
-                                   merge.mrg report.html >/dev/null; } 2>&1)
+  read -r wall user sys < <({ time "$bin/mrgreport" "${options[@]}" merge.mrg report.html >/dev/null; } 2>&1)
   echo "run $run: ${wall}s wall, ${user}s user, ${sys}s sys"
   if [ -z "$best" ] || [ "$(echo "$wall < $best" | bc -l)" = 1 ]; then best=$wall; fi
 done
-echo "mrgreport, $days days, $records records: best ${best}s wall; page $(stat -c %s report.html) bytes"
+echo "mrgreport ${options[*]}, $days days, $records records: best ${best}s wall; page $(stat -c %s report.html) bytes"
