@@ -15,7 +15,8 @@ void calsec(std::int32_t iyr, std::int32_t mon, std::int32_t iday, std::int32_t 
         shift = static_cast<std::uint32_t>(forty_year_shift);
     }
     const std::int32_t days = (year - 1969) / 4 + jday - 1;
-    // 32-bit arithmetic that wraps as the original's does, without overflow traps.
+    // 32-bit arithmetic that wraps as 32-bit integers do, without overflow traps:
+    // a date past 2038-01-19 03:14:07 comes out negative.
     const std::uint32_t t = static_cast<std::uint32_t>(year - 1970) * 31536000u +
                             static_cast<std::uint32_t>(days) * 86400u +
                             static_cast<std::uint32_t>(ihr) * 3600u +

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "blanks.h"
 #include "stop.h"
 #include "units.h"
 
@@ -20,11 +21,6 @@ constexpr std::size_t host_field = 20;   // host name and user name
 
 std::string cut(std::string_view s, std::size_t n) {
     return std::string(s.substr(0, n));
-}
-
-std::string trim_right(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
 }
 
 // The running program's own file, for a program name that is no path here
@@ -67,8 +63,8 @@ void filped(RecordFile& iunit, std::int32_t& irec, std::int32_t irecl, const std
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
     const char* user = std::getenv("USER");
-    const std::string hu = trim_right(cut(host, host_field)) + " " +
-                           trim_right(cut(user != nullptr ? user : "", host_field));
+    const std::string hu = std::string(trim_right(cut(host, host_field))) + " " +
+                           std::string(trim_right(cut(user != nullptr ? user : "", host_field)));
     line("##HU:", hu);
 
     std::string cwd;

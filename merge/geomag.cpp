@@ -20,7 +20,9 @@
 // Every failure is reported on `out` and stops the run with "GEOMAG".
 #include "geomag.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <math.h>
 #include <optional>
 #include <cstdlib>
@@ -78,8 +80,8 @@ constexpr FileRow files_date[] = {
     {1945.0f, "dgrf45c"},
 };
 
-// A real in a fixed field of `width` characters with `decimals` decimals, as a
-// formatted write shows it: asterisks when it does not fit.
+// A real in a fixed field of `width` characters with `decimals` decimals,
+// right-justified: asterisks when it does not fit.
 std::string fixed_text(float v, int width, int decimals) {
     std::string s;
     if (std::isnan(v)) {
@@ -134,13 +136,26 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// Opens a coefficient file: 0, or the system's reason why it cannot be read
+// (a folder opens, but holds no cards).
+int open_coefficients(std::ifstream& in, const std::string& path) {
+    errno = 0;
+    in.open(path);
+    if (!in) return errno != 0 ? errno : EIO;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+    return 0;
+}
+
 // Reads the first model of `path` into `model`. The unit is held while the file is open.
 void load(const std::string& path, float date, std::FILE* out) {
     std::int32_t iu = 0;
     fnunit(iu);
     const UnitHold unit(iu);
-    std::ifstream in(path);
-    if (!in) fatal(out, "FATAL ERROR:  CANNOT OPEN COEFFICIENT FILE " + path);
+    std::ifstream in;
+    if (const int error = open_coefficients(in, path); error != 0)
+        fatal(out, "FATAL ERROR:  CANNOT OPEN COEFFICIENT FILE " + path + "\n cannot be opened: " +
+                       std::strerror(error));
 
     std::int32_t i1 = 1, i2 = 1, i3 = 1;
     std::string line;

@@ -4,15 +4,17 @@
 // gravity filter writes them; the reader adds 972797 (through the float
 // 972797.4375, truncated) and hands the sum on: no other conversion, no zero
 // or drift correction. A "#%tz" line is an ordinary comment here.
-#include "series.h"
+#include "series_walk.h"
 
 #include "stop.h"
-#include "timeutil.h"
 
 namespace {
 
 constexpr const char* read_error = "gravity input file read error...merge aborted";
 constexpr const char* header_invalid = "gravity input file header invalid...merge aborted";
+
+// A time-zone line is an ordinary comment here and a bad line is not echoed.
+const series_kind gravity{"GRAV", nullptr, read_error, false, nullptr};
 
 void exhausted(mrgcom& m)
 {
@@ -42,13 +44,10 @@ bool read_header(mrgcom& m, series_file& s)
         if (tolts::is_meter_line(s.line())) break;
     }
     header_line(s);
-    const auto begin_zero = tolts::parse_zero_reading(s.line());
-    if (!begin_zero) stop(header_invalid, s.out);
-    s.begin_zero = *begin_zero;
+    // The zero readings are checked, not used: no zero or drift correction.
+    if (!tolts::parse_zero_reading(s.line())) stop(header_invalid, s.out);
     header_line(s);
-    const auto end_zero = tolts::parse_zero_reading(s.line());
-    if (!end_zero) stop(header_invalid, s.out);
-    s.end_zero = *end_zero;
+    if (!tolts::parse_zero_reading(s.line())) stop(header_invalid, s.out);
     header_line(s);
     m.nfftyp = tolts::formula_type(s.line());
     if (m.nfftyp == 0) stop(header_invalid, s.out);
@@ -66,31 +65,13 @@ void grvtol(mrgcom& m, series_file& s)
             return;
         }
     }
-    for (;;) {
-        if (++s.nvalu > tolts::groups_per_line) {
-            s.nvalu = 1;
-            for (;;) {
-                const line_status st = read_line(s);
-                if (st == line_status::end_of_file) {
-                    exhausted(m);
-                    return;
-                }
-                if (st == line_status::error) stop(read_error, s.out);
-                if (tolts::kind_of(s.line()) == tolts::line_kind::data) break;
-            }
-            if (!tolts::parse_data_line(s.line(), s.cur)) stop(read_error, s.out);
-            if (take_date(s) == date_status::bad_month) stop(read_error, s.out);
-        }
-        const tolts::value_group& g = s.cur.groups[static_cast<std::size_t>(s.nvalu - 1)];
-        if (g.value == 0) continue;
-        if (!s.dated) stop(read_error, s.out);   // a line dated 0 before any date: month 0
-        const std::int32_t t = tolts::group_time(s.nunixs, g, -s.ltncy);
-        if (t <= s.iuxtmp) timerp("GRAV", t, s.iuxtmp, s.out);
-        s.iuxtmp = t;
-        if (m.lbegin != 0 && t < m.mrgtim) continue;
-        m.igvtim = t;
-        m.igvval = static_cast<std::int32_t>(static_cast<float>(g.value) + 972797.4375f);
-        m.igvflg = g.flag == tolts::flag_bad ? 1 : 0;
+    std::int32_t t = 0;
+    tolts::value_group g;
+    if (!series_next(m, s, gravity, t, g)) {
+        exhausted(m);
         return;
     }
+    m.igvtim = t;
+    m.igvval = static_cast<std::int32_t>(static_cast<float>(g.value) + 972797.4375f);
+    m.igvflg = g.flag == tolts::flag_bad ? 1 : 0;
 }

@@ -4,7 +4,7 @@
 // divides the day of the year by 366 in every year.
 #include <cstdio>
 
-#include "series_depmag.h"
+#include "series_walk.h"
 #include "timeutil.h"
 
 namespace {
@@ -23,19 +23,20 @@ void decimal_year(mrgcom& m, series_file& s)
     }
 }
 
-const depmag_kind magnetics{"MAG ", "MAG: tz= ", "magnetics input file read error...merge aborted",
-                            decimal_year};
+const series_kind magnetics{"MAG ", "MAG: tz= ", "magnetics input file read error...merge aborted",
+                            true, decimal_year};
 
 } // namespace
 
 void magtol(mrgcom& m, series_file& s)
 {
-    std::int32_t t = 0, v = 0;
-    if (!depmag_next(m, s, magnetics, t, v)) {
+    std::int32_t t = 0;
+    tolts::value_group g;
+    if (!series_next(m, s, magnetics, t, g)) {
         m.imgtim = time_exhausted;
         m.lmag = 0;
         return;
     }
     m.imgtim = t;
-    m.imgval = v;
+    m.imgval = g.value;
 }

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
-inline constexpr std::int32_t time_exhausted = 2114380800;   // 2037-01-01 00:00:00; also the default end
-inline constexpr std::int32_t missing_value = -999999;
+#include "records.h"
+
+// The pending time of a series that has no value left (2037-01-01 00:00:00),
+// also the default end of the merge.
+inline constexpr std::int32_t time_exhausted = records::end_of_time;
+inline constexpr std::int32_t missing_value = records::missing;
 
 // What the navigation reader keeps between calls: the current segment from
 // the fix at its start (1) to the fix at its end (2), in minutes of the file's
@@ -30,11 +34,7 @@ struct navtol_state {
 struct mrgcom {
     std::int32_t ibgtim = -999999999;        // begin time, Unix seconds
     std::int32_t iedtim = time_exhausted;    // end time, Unix seconds
-    std::int32_t iumag = 4;                  // units by role
-    std::int32_t iumrg = 2;
-    std::int32_t iunav = 1;
-    std::int32_t iudep = 3;
-    std::int32_t iugrv = 7;
+    std::int32_t iumrg = 2;                  // the merge file's unit, named in its write-error message
     std::int32_t nxttim = 0;                 // earliest pending series time
     std::int32_t mrgtim = 0;                 // time of the record being built
     std::int16_t nlatmn = 0, nlatpm = 0, nlonmn = 0, nlonpm = 0;   // its position, navigation encoding

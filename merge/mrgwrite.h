@@ -1,15 +1,15 @@
-// The merge file's data record: 40 bytes, big-endian. Bytes 0-7 blanks, 8-11
-// time, 12-19 the position (nlatmn, nlatpm, nlonmn, nlonpm, int16), 20-39 the
-// five values: depth (0.075 m), total field and anomaly (0.1 nT), total
-// gravity (mGal), free-air anomaly (0.01 mGal); -999999 where missing.
+// The merge file's data records, laid out as records.h describes: the time
+// and position of the record being built and its five values (depth, total
+// field, anomaly, total gravity, free-air anomaly), missing_value where absent.
 #pragma once
 
 #include <cstdint>
 
 #include "mrgcom.h"
 #include "recfile.h"
+#include "records.h"
 
-inline constexpr std::int32_t mrg_values = 5;
+inline constexpr std::int32_t mrg_values = records::merge_values;
 
 // Builds the record for the time and position in `m` and hands it to the
 // merge file as record `mrec`. 0 on success, otherwise the system's error

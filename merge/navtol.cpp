@@ -1,6 +1,5 @@
-// The navigation reader. Reads 38-byte big-endian records (comment 8 bytes,
-// time int32 at byte 8, then nlatmn, nlatpm, nlonmn, nlonpm int16); records
-// with "#" in byte 0 are pedigree and skipped. Positions are minutes: latitude
+// The navigation reader. Reads the navigation file's records (decoded by the
+// records unit); pedigree records are skipped. Positions are minutes: latitude
 // counted from the south pole, longitude east 0..21599, fractions in 0.0001
 // minute. Arithmetic in single precision, conversions truncate toward zero,
 // as the merge file's values depend on it.
@@ -9,7 +8,7 @@
 #include <cfloat>
 #include <math.h>
 
-#include "bigendian.h"
+#include "records.h"
 #include "stop.h"
 #include "timeutil.h"
 
@@ -20,30 +19,26 @@ namespace {
 struct fix {
     bool header;
     std::int32_t time;
-    std::int16_t nlatmn, nlatpm, nlonmn, nlonpm;
+    records::Position pos;
 };
 
 // The next record, or false at the end of the file.
 bool read_fix(navtol_state& s, RecordFile& nav, fix& f, std::FILE* out) {
-    unsigned char rec[38];
+    unsigned char rec[records::nav_reclen];
     const ReadStatus st = nav.read(s.nrec, rec);
     if (st == ReadStatus::end_of_file) return false;
     if (st == ReadStatus::error) stop("STOP - smooth navigation file read error", out);
     s.nrec += 1;
-    f.header = rec[0] == '#';
-    f.time = get_be32(rec + 8);
-    f.nlatmn = get_be16(rec + 12);
-    f.nlatpm = get_be16(rec + 14);
-    f.nlonmn = get_be16(rec + 16);
-    f.nlonpm = get_be16(rec + 18);
+    const records::NavRecord r = records::decode_nav(rec);
+    f = {records::is_pedigree(rec), r.time, r.pos};
     return true;
 }
 
 float lat_minutes(const fix& f) {
-    return static_cast<float>(f.nlatmn) + static_cast<float>(f.nlatpm) * 0.0001f;
+    return static_cast<float>(f.pos.nlatmn) + static_cast<float>(f.pos.nlatpm) * 0.0001f;
 }
 float lon_minutes(const fix& f) {
-    return static_cast<float>(f.nlonmn) + static_cast<float>(f.nlonpm) * 0.0001f;
+    return static_cast<float>(f.pos.nlonmn) + static_cast<float>(f.pos.nlonpm) * 0.0001f;
 }
 float lat_degrees(float minutes) { return minutes / 60.0f - 90.0f; }
 float lon_degrees(float minutes) {
@@ -90,10 +85,10 @@ bool load_end_fix(mrgcom& m, RecordFile& nav, std::FILE* out) {
     s.iulast = f.time;
     s.plat2 = lat_minutes(f);
     s.plon2 = lon_minutes(f);
-    s.nlatmn2 = f.nlatmn;
-    s.nlatpm2 = f.nlatpm;
-    s.nlonmn2 = f.nlonmn;
-    s.nlonpm2 = f.nlonpm;
+    s.nlatmn2 = f.pos.nlatmn;
+    s.nlatpm2 = f.pos.nlatpm;
+    s.nlonmn2 = f.pos.nlonmn;
+    s.nlonpm2 = f.pos.nlonpm;
 
     s.dplat = s.plat2 - s.plat1;
     s.dplon = s.plon2 - s.plon1;
@@ -151,10 +146,10 @@ void navtol(mrgcom& m, RecordFile& nav, std::int32_t& ieof, std::FILE* out,
         do {
             if (!read_fix(s, nav, f, out)) stop("STOP - begin date/time not found in nav file", out);
         } while (f.header || f.time < m.ibgtim);
-        m.nlatmn = f.nlatmn;
-        m.nlatpm = f.nlatpm;
-        m.nlonmn = f.nlonmn;
-        m.nlonpm = f.nlonpm;
+        m.nlatmn = f.pos.nlatmn;
+        m.nlatpm = f.pos.nlatpm;
+        m.nlonmn = f.pos.nlonmn;
+        m.nlonpm = f.pos.nlonpm;
         s.iutim1 = f.time;
         s.plat1 = lat_minutes(f);
         s.plon1 = lon_minutes(f);

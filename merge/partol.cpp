@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "blanks.h"
 #include "fixcol.h"
 #include "pedigree.h"
 #include "stop.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr std::size_t vtype_field = 10;
 constexpr std::size_t argumt_field = 80;
-
-std::string_view trim_right(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 // A keyword as the 10-character field holds it, without its trailing blanks.
 std::string_view keyword_of(std::string_view arg) {
@@ -40,12 +36,18 @@ std::string padded(std::string_view s, std::size_t n) {
 }
 
 // An open failure: the message, then the name as given on the next line, and
-// when given the reason on one more.
-[[noreturn]] void open_stop(const char* message, const std::string& name, std::FILE* out,
-                            const char* reason = nullptr) {
+// when given what the file cannot be ("opened", "created") with the system's
+// reason on one more.
+[[noreturn]] void open_stop(const char* message, std::string_view name, std::FILE* out,
+                            const char* cannot_be = nullptr, int error = 0) {
     std::fprintf(out, "%s\n%s\n", message, padded(name, argumt_field).c_str());
-    if (reason != nullptr) std::fprintf(out, " cannot be created: %s\n", reason);
+    if (cannot_be != nullptr) std::fprintf(out, " cannot be %s: %s\n", cannot_be, std::strerror(error));
     stop_quietly();
+}
+
+// A file to read that cannot be opened.
+[[noreturn]] void read_open_stop(const char* message, std::string_view name, int error, std::FILE* out) {
+    open_stop(message, name, out, "opened", error);
 }
 
 [[noreturn]] void bad_value(std::string_view keyword, std::string_view value, std::FILE* out) {
@@ -67,22 +69,33 @@ std::optional<std::int32_t> date_time(std::string_view date, std::string_view hh
     return t;
 }
 
+// The keyword lines of the usage text.
+constexpr const char* usage_options =
+    "    [BEG yymmdd hhmm] [END yymmdd hhmm]  \n"
+    "    [DEPF tolts.dep.file]  \n"
+    "    [MAGF tolts.mag.file]  \n"
+    "    [GRVF tolts.grv.file]  \n"
+    "    [SPDMIN min_spd_kts]   for outputting grav anom  \n"
+    "    [DGMAX  value_in_mgal] for max. tot. grav change  \n"
+    "    [DEMAX  value_in_mgal] for max. eotvos change  \n"
+    "    [IGNFLAGS on/off] \n"
+    "                    ignore flags in grav_tolts file \n"
+    "    [MAGREF 2001/date] reference field epoch \n";
+
 } // namespace
 
 void usage(std::FILE* out) {
-    std::fputs("usage: tolvard  NAVF nav.file TOLMF tolmrg.file  \n"
-               "    [BEG yymmdd hhmm] [END yymmdd hhmm]  \n"
-               "    [DEPF tolts.dep.file]  \n"
-               "    [MAGF tolts.mag.file]  \n"
-               "    [GRVF tolts.grv.file]  \n"
-               "    [SPDMIN min_spd_kts]   for outputting grav anom  \n"
-               "    [DGMAX  value_in_mgal] for max. tot. grav change  \n"
-               "    [DEMAX  value_in_mgal] for max. eotvos change  \n"
-               "    [IGNFLAGS on/off] \n"
-               "                    ignore flags in grav_tolts file \n"
-               "    [MAGREF 2001/date] reference field epoch \n"
-               "\n",
+    std::fputs("usage: tolvard  NAVF nav.file TOLMF tolmrg.file  \n", out);
+    std::fputs(usage_options, out);
+    std::fputs("\n", out);
+}
+
+void help(std::FILE* out) {
+    std::fputs("Usage: tolvard NAVF nav.file TOLMF tolmrg.file [keyword value]...\n"
+               "Merges navigation with depth, magnetics and gravity series into one merge file.\n",
                out);
+    std::fputs(usage_options, out);
+    std::fputs("see tolvard(1)\n", out);
 }
 
 void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, std::FILE* out) {
@@ -116,8 +129,8 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
             nargs -= 2;
 
             if (vtype == "NAVF") {
-                if (!files.nav.open(std::string(arg), O_RDONLY, nav_reclen))
-                    open_stop("STOP - cannot open navigation file:", std::string(arg), out);
+                if (!files.nav.open(std::string(arg), O_RDONLY, records::nav_reclen))
+                    read_open_stop("STOP - cannot open navigation file:", arg, errno, out);
                 files.navfil = arg;
                 opened_navigation = true;
             } else if (vtype == "TOLMF") {
@@ -125,10 +138,10 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
                 // The message is the same whatever stood in the way; when it was
                 // not an existing file (a missing folder, no permission) a line
                 // after the name says what it was.
-                if (!files.mrg.open(std::string(arg), O_RDWR | O_CREAT | O_EXCL, mrg_reclen)) {
+                if (!files.mrg.open(std::string(arg), O_RDWR | O_CREAT | O_EXCL, records::merge_reclen)) {
                     const int error = errno;
-                    open_stop("STOP - merge output data file exists:", std::string(arg), out,
-                              error == EEXIST ? nullptr : std::strerror(error));
+                    open_stop("STOP - merge output data file exists:", arg, out,
+                              error == EEXIST ? nullptr : "created", error);
                 }
                 // Given twice, the last name wins; the first file, still empty, goes.
                 if (created_merge_file) ::unlink(files.tolmfil.c_str());
@@ -136,19 +149,19 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
                 created_merge_file = true;
             } else if (vtype == "DEPF") {
                 if (!files.dep.open(std::string(arg)))
-                    open_stop("STOP - cannot open depth data file:", std::string(arg), out);
+                    read_open_stop("STOP - cannot open depth data file:", arg, errno, out);
                 files.depfil = arg;
                 files.dep.out = out;
                 m.ldep = 1;
             } else if (vtype == "MAGF") {
                 if (!files.mag.open(std::string(arg)))
-                    open_stop("STOP - cannot open magnetics data file:", std::string(arg), out);
+                    read_open_stop("STOP - cannot open magnetics data file:", arg, errno, out);
                 files.magfil = arg;
                 files.mag.out = out;
                 m.lmag = 1;
             } else if (vtype == "GRVF") {
                 if (!files.grv.open(std::string(arg)))
-                    open_stop("STOP - cannot open gravity data file:", std::string(arg), out);
+                    read_open_stop("STOP - cannot open gravity data file:", arg, errno, out);
                 files.grvfil = arg;
                 files.grv.out = out;
                 m.lgrv = 1;
@@ -189,7 +202,7 @@ void partol(mrgcom& m, merge_files& files, int argc, const char* const* argv, st
         throw;
     }
 
-    filped(files.mrg, m.mrec, static_cast<std::int32_t>(mrg_reclen), files.prgfil, files.tolmfil,
+    filped(files.mrg, m.mrec, static_cast<std::int32_t>(records::merge_reclen), files.prgfil, files.tolmfil,
            "tolmrg by tolvard", files.navfil, files.depfil, files.magfil, files.grvfil,
            "comment.file", m.magref == 1 ? "IGRF-14 at the date of each value" : "", out);
 }

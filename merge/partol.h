@@ -7,24 +7,25 @@
 
 #include "mrgcom.h"
 #include "recfile.h"
+#include "records.h"
 #include "series.h"
 
 // The files of a run, one per role, owned for the whole run.
 struct merge_files {
-    RecordFile nav;        // unit iunav: navigation file, 38-byte records
-    RecordFile mrg;        // unit iumrg: the new merge file, 40-byte records
-    series_file dep;       // unit iudep
-    series_file mag;       // unit iumag
-    series_file grv;       // unit iugrv
+    RecordFile nav;        // navigation file, records::nav_reclen bytes a record
+    RecordFile mrg;        // the new merge file, records::merge_reclen bytes a record
+    series_file dep;
+    series_file mag;
+    series_file grv;
     std::string prgfil;    // argument 0
     std::string navfil = "none", tolmfil, depfil = "none", magfil = "none", grvfil = "none";
 };
 
-inline constexpr std::size_t nav_reclen = 38;
-inline constexpr std::size_t mrg_reclen = 40;
-
 // The usage text, one line each, then an empty line.
 void usage(std::FILE* out);
+
+// The answer to --help: the command line, what the program does, the keywords.
+void help(std::FILE* out);
 
 // Reads the command line, opens each file on its role, sets the run
 // parameters in `m` and writes the pedigree at the front of the new merge

@@ -22,6 +22,14 @@ bool RecordFile::open(const std::string& path, int open_flags, std::size_t recle
         ::close(fd_);
     }
     fd_ = ::open(path.c_str(), open_flags | O_CLOEXEC, 0644);
+    // A folder opens for reading but holds no records: refused as open(2)
+    // refuses it for writing.
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        errno = EISDIR;
+    }
     reclen_ = reclen;
     ahead_count_ = 0;
     gather_count_ = 0;

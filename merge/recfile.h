@@ -26,6 +26,7 @@ public:
 
     // Opens `path` with open(2) flags; false (with errno set) when it cannot.
     // O_EXCL with O_CREAT makes an existing file a failure, never overwritten.
+    // A folder is a failure too (EISDIR).
     bool open(const std::string& path, int open_flags, std::size_t reclen);
     bool is_open() const { return fd_ >= 0; }
     std::size_t reclen() const { return reclen_; }

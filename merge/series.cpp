@@ -3,8 +3,10 @@
 // the file: a merge reads hundreds of thousands of lines.
 #include "series.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "stop.h"
@@ -23,6 +25,13 @@ bool series_file::open(const std::string& path)
         std::fclose(f);
     name = path;
     f = std::fopen(path.c_str(), "r");
+    // A folder opens for reading but holds no lines.
+    struct stat st {};
+    if (f != nullptr && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        f = nullptr;
+        errno = EISDIR;
+    }
     return f != nullptr;
 }
 

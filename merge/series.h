@@ -32,17 +32,15 @@ struct series_file {
     std::int32_t iuxtmp = -999999999;  // time of the previous value, for the order check
     std::int32_t jday = 0;             // magnetics: day of the year of the current date
 
-    // Gravity header, read on the reader's first call.
-    bool header_read = false;
-    tolts::zero_reading begin_zero{}, end_zero{};
-    std::int32_t ltncy = 0;            // meter latency, seconds; fixed at 0
+    bool header_read = false;          // gravity: the header is read on the first call
 
     series_file() = default;
     ~series_file();
     series_file(const series_file&) = delete;
     series_file& operator=(const series_file&) = delete;
 
-    // Opens an existing file for reading; false when it cannot be opened.
+    // Opens an existing file for reading; false (with errno set) when it
+    // cannot be opened or is a folder.
     bool open(const std::string& path);
 
     // The columns of the last line a reader looks at (at most 79, no line end).

@@ -6,10 +6,6 @@ namespace {
 bool taken[max_unit + 1] = {};
 }
 
-bool unit_taken(std::int32_t iu) {
-    return iu >= 0 && iu <= max_unit && taken[iu];
-}
-
 void take_unit(std::int32_t iu) {
     if (iu >= 0 && iu <= max_unit) taken[iu] = true;
 }

@@ -1,14 +1,13 @@
-// Unit numbers: files are reached by small fixed numbers by role (navigation
-// 1, merge 2, depth 3, magnetics 4, gravity 7); the comment file and the
-// coefficient files take a free one from 99 downward. This table only records
-// which numbers are taken; each file is owned by whoever opened it.
+// Unit numbers of the files opened while the merge runs: the comment file and
+// the coefficient files take a free one from 99 downward, held while the file
+// is open. The table only records which numbers are taken; each file is owned
+// by whoever opened it. (The merge file is unit 2 in its write-error message.)
 #pragma once
 
 #include <cstdint>
 
 inline constexpr int max_unit = 99;
 
-bool unit_taken(std::int32_t iu);
 void take_unit(std::int32_t iu);
 void release_unit(std::int32_t iu);
 

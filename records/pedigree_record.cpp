@@ -45,7 +45,10 @@ PedigreePiece split_pedigree(std::string_view rec) {
 void PedigreeReader::add(std::string_view rec) {
     const PedigreePiece p = split_pedigree(rec);
     const std::string_view text = trim_right(p.text);
-    if (last_full_ && !lines_.empty() && lines_.back().key == p.key) {
+    // A record of key and blanks is an empty line of its own: a line's last
+    // record always ends in text.
+    const bool has_text = !text.empty();
+    if (last_full_ && has_text && !lines_.empty() && lines_.back().key == p.key) {
         lines_.back().text += text;
     } else {
         lines_.push_back({std::string(p.key), std::string(text)});

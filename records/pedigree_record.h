@@ -25,7 +25,10 @@ struct PedigreePiece {
 PedigreePiece split_pedigree(std::string_view rec);
 
 // Pedigree lines joined again from consecutive records: a record continues
-// the line before when it repeats its key and that record's text filled it.
+// the line before when it repeats its key, that record's text filled it, and
+// it carries text of its own (a record of key and blanks is an empty line).
+// Two lines under one key whose first fills its records exactly cannot be
+// told from one long line.
 struct PedigreeLine {
     std::string key;
     std::string text;   // without trailing blanks

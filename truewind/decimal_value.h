@@ -3,3 +3,8 @@
 #pragma once
 
 double decimal_value(const char* token);
+
+// The number of a text that is a number in full, not terminated: a plain
+// decimal or a double's text as std::to_chars writes it (inf and nan
+// included), of any length. Correctly rounded, as strtod reads it.
+double decimal_number(const char* first, const char* last);

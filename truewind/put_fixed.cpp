@@ -9,6 +9,11 @@
 // default rounding mode. Anything else (integers of 2^53 and above, more than
 // 19 digits, inf, nan) goes through std::to_chars, which follows the same
 // rounding and spelling.
+//
+// std::to_chars alone would give the same text; this path is kept because
+// the whole run gains from it: sorvane over a million generated lines
+// (bench/sorvane), seven fields a line, took 930 ms of CPU time with
+// std::to_chars alone and 675 ms with this path in front of it.
 #include <bit>
 #include <cassert>
 #include <charconv>

@@ -1,97 +1,11 @@
-// sorvane: reads ARVO meteorological transmission lines on standard input and
-// prints per line the time of day in decimal hours, the relative wind, the
-// true wind and the ship's speed and heading; at the end, the highest
-// relative wind speed seen. Messages about a line (checksum, unknown codes)
-// come on standard output just before its data line.
-//
-// Speeds are in metres per second (the ship's speed arrives in knots, times
-// 0.5144), directions in degrees. The values of a code missing from a line
-// are those of the last line that had it, or 0: the valid flags are not read.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <string>
+// sorvane: the program's entry. The run itself (sorvane_run) lives in the
+// routines library, where the tests reach it; a failure arrives here as Stop.
+#include "sorvane_run.h"
+#include "stop.h"
 
-#include <unistd.h>
-
-#include "arvo_tran.h"
-#include "metran.h"
-#include "put_fixed.h"
-#include "true_wind.h"
-
-namespace {
-
-struct Stop {
-    int status;
-};
-
-// The one way out for a failure: the message on standard error, status 1.
-[[noreturn]] void stop(const std::string& message) {
-    std::fprintf(stderr, "sorvane: %s\n", message.c_str());
-    throw Stop{1};
-}
-
-[[noreturn]] void stop_output(int error) {
-    stop(std::string("cannot write output: ") + std::strerror(error));
-}
-
-int run() {
-    // Transmissions are read and written in bulk; a terminal keeps its
-    // line buffering so each data line shows as it is decoded.
-    static char in_buffer[1 << 16];
-    static char out_buffer[1 << 16];
-    std::setvbuf(stdin, in_buffer, _IOFBF, sizeof in_buffer);
-    if (!isatty(fileno(stdout))) std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
-
-    double max_rel_speed = 0.0;
-    while (metran_rdln(stdin, stdout) != -1) {
-        const double heading = arvo_tran.gy.value;
-        const double ship_speed = arvo_tran.sp.value * 0.5144;   // knots to m/s
-        const double rel_speed = arvo_tran.ws[0].value;
-        if (rel_speed > max_rel_speed) max_rel_speed = rel_speed;
-        const double rel_dir = arvo_tran.wd[0].value;
-
-        double true_speed = 0.0;
-        double true_dir = 0.0;
-        true_wind(rel_speed, rel_dir, ship_speed, heading, &true_speed, &true_dir);
-
-        const double hours = arvo_tran.hour + arvo_tran.minute / 60.0 +
-                             static_cast<double>(arvo_tran.second) / 3600.0;
-        // printf("%9f %5.2f %5.1f %5.2f %5.1f %5.2f %5.1f\n", ...), written field by field.
-        char line[7 * 400];
-        char* const end = line + sizeof line;
-        char* p = put_fixed(line, end, hours, 9, 6);
-        *p++ = ' ';
-        p = put_fixed(p, end, rel_speed, 5, 2);
-        *p++ = ' ';
-        p = put_fixed(p, end, rel_dir, 5, 1);
-        *p++ = ' ';
-        p = put_fixed(p, end, true_speed, 5, 2);
-        *p++ = ' ';
-        p = put_fixed(p, end, true_dir, 5, 1);
-        *p++ = ' ';
-        p = put_fixed(p, end, ship_speed, 5, 2);
-        *p++ = ' ';
-        p = put_fixed(p, end, heading, 5, 1);
-        *p++ = '\n';
-        const auto length = static_cast<std::size_t>(p - line);
-        if (fwrite_unlocked(line, 1, length, stdout) != length || std::ferror(stdout))
-            stop_output(errno);
-    }
-    const bool read_failed = std::ferror(stdin) != 0;
-
-    std::printf("\n\n%f\n", max_rel_speed);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) stop_output(errno);
-    // A failed read is not the end of the transmissions: say so.
-    if (read_failed) stop("cannot read standard input");
-    return 0;
-}
-
-} // namespace
-
-int main() {
+int main(int argc, char** argv) {
     try {
-        return run();
+        return sorvane_run(argc, argv);
     } catch (const Stop& s) {
         return s.status;
     }

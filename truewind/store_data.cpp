@@ -24,15 +24,6 @@ struct code_index {
 
 bool upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
 
-// The table entry of an exactly two-letter code, or null. A shorter code is
-// never read past its terminator.
-const tran_code* find_code(const char* code) {
-    static const code_index index;
-    if (!upper_letter(code[0]) || !upper_letter(code[1]) || code[2] != '\0') return nullptr;
-    const int i = index.entry[code[0] - 'A'][code[1] - 'A'];
-    return i < 0 ? nullptr : &tran_codes[i];
-}
-
 // The instance digit as atol reads it; the usual single digit without a call.
 int index_value(const char* index) {
     if (index[0] >= '0' && index[0] <= '9' && index[1] == '\0') return index[0] - '0';
@@ -41,8 +32,15 @@ int index_value(const char* index) {
 
 } // namespace
 
+const tran_code* find_tran_code(const char* code) {
+    static const code_index index;
+    if (!upper_letter(code[0]) || !upper_letter(code[1]) || code[2] != '\0') return nullptr;
+    const int i = index.entry[code[0] - 'A'][code[1] - 'A'];
+    return i < 0 ? nullptr : &tran_codes[i];
+}
+
 void store_data(const char* code, const char* index, double value, std::FILE* out) {
-    const tran_code* c = find_code(code);
+    const tran_code* c = find_tran_code(code);
     if (c == nullptr) {
         std::fputs("unreconized type\n", out);   // the system's own spelling
         return;

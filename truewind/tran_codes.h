@@ -13,3 +13,7 @@ struct tran_code {
 
 constexpr int tran_code_count = 47;
 extern const tran_code tran_codes[tran_code_count];
+
+// The table entry of an exactly two-letter code, compared case-sensitively,
+// or null. A shorter code is never read past its terminator.
+const tran_code* find_tran_code(const char* code);

@@ -16,7 +16,7 @@ build=${1:-$root/build-geomag}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
-g++ -std=c++20 -O2 -ffp-contract=off -Wall -Wextra -I"$root/merge" -I"$root/tolts" \
+g++ -std=c++20 -O2 -ffp-contract=off -Wall -Wextra -I"$root/merge" -I"$root/tolts" -I"$root/records" \
     -o "$work/bench_geomag" "$here/bench_geomag.cpp" \
-    "$build/merge/libmerge.a" "$build/tolts/libtolts.a" -lm
+    "$build/merge/libmerge.a" "$build/records/librecords.a" "$build/tolts/libtolts.a" -lm
 TOLVARD_MAGFLD=$root/data/magfld "$work/bench_geomag"

@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build-tolvard}
 days=${2:-30}
 prog=$build/bin/tolvard
-[ -x "$prog" ] || { echo "no tolvard in $build/merge (build the target first)" >&2; exit 1; }
+[ -x "$prog" ] || { echo "no tolvard in $build/bin (build the target first)" >&2; exit 1; }
 export TOLVARD_MAGFLD=${TOLVARD_MAGFLD:-$here/../../data/magfld/}
 
 work=$(mktemp -d)

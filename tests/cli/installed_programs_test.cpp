@@ -22,6 +22,11 @@ bool starts_with(const std::string& text, const std::string& lead) {
     return text.compare(0, lead.size(), lead) == 0;
 }
 
+// sorvane reads transmissions on standard input and has always passed over
+// its arguments (only -c, alone, turns on the table); that stays as it is, so
+// an unknown word gives an ordinary run over the (empty) input.
+bool ignores_unknown_words(const std::string& prog) { return prog == "sorvane"; }
+
 TEST(InstalledPrograms, AnswerHelpVersionAndUnknownOptionsAlike) {
     TempDir prefix;
     RunOptions install;
@@ -58,6 +63,10 @@ TEST(InstalledPrograms, AnswerHelpVersionAndUnknownOptionsAlike) {
             const std::string shown = prog + " " + c.arg;
             EXPECT_FALSE(r.timed_out) << shown;
             EXPECT_EQ(r.signal, 0) << shown;
+            if (c.arg == "--no-such-option" && ignores_unknown_words(prog)) {
+                EXPECT_EQ(r.status, 0) << shown << "\nstderr: " << r.err;
+                continue;
+            }
             if (c.succeeds) {
                 EXPECT_EQ(r.status, 0) << shown << "\nstderr: " << r.err;
                 EXPECT_EQ(r.err, "") << shown;

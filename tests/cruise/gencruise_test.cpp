@@ -1,5 +1,6 @@
 // gencruise: the bundled sample regenerates byte for byte, and every file it
-// writes is valid by its own format and consistent with the navigation.
+// writes is valid by its own format and consistent with the navigation; the
+// generator never writes over a file unless told to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +19,7 @@
 namespace {
 
 const char* const kinds[] = {"navigation.nav", "depth.tolts",   "magnetics.tolts", "gravity.log",
-                             "arvo.met",       "centrebeam.txt", "BGM3_calibrations"};
+                             "arvo.met",       "centrebeam.txt", "BGM3_calibrations", "gps.nmea"};
 
 std::int64_t utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
     std::tm tm{};
@@ -72,6 +73,7 @@ struct Cruise {
     std::int64_t begin, end;         // first and last fix
     int tz_hundredths;
     bool meridian;
+    std::int64_t gps_end = 0;        // last second of the GPS log; 0: the last fix
 };
 
 struct Fix {
@@ -367,6 +369,86 @@ void check_centre_beam(const std::string& path, const Cruise& c) {
     EXPECT_LT(spikes, static_cast<int>(depth.size()) / 200);
 }
 
+// --- GPS log ----------------------------------------------------------------
+
+// Degrees from "ddmm.mmmm" and a hemisphere letter, read independently of navimport.
+double nmea_degrees(const std::string& field, const std::string& hemi, std::size_t degree_digits) {
+    const double v = std::stod(field.substr(0, degree_digits)) + std::stod(field.substr(degree_digits)) / 60.0;
+    return hemi == "S" || hemi == "W" ? -v : v;
+}
+
+void check_gps(const std::string& path, const Cruise& c, const std::vector<Fix>& fixes) {
+    const std::string text = read_file(path);
+    const std::int64_t last = c.gps_end != 0 ? c.gps_end : c.end;
+    const std::int64_t days = std::max<std::int64_t>(1, (last - c.begin + 1 + 86400 - 3600) / 86400);
+    int bad_checksums = 0, invalid = 0, wild = 0;
+    std::int64_t previous = c.begin - 1, dropout = 0;
+    std::size_t pos = 0;
+    double worst = 0.0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find("\r\n", pos);
+        ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 2;
+        ASSERT_EQ(line[0], '$') << line;
+        const std::size_t star = line.find('*');
+        ASSERT_EQ(star, line.size() - 3) << line;
+        unsigned sum = 0;
+        for (std::size_t k = 1; k < star; ++k) sum ^= static_cast<unsigned char>(line[k]);
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", sum);
+        const bool damaged = line.substr(star + 1) != hex;   // the time survives the damage
+        std::vector<std::string> f;
+        std::istringstream in(line.substr(1, star - 1));
+        for (std::string w; std::getline(in, w, ',');) f.push_back(w);
+        ASSERT_TRUE(f[0] == "GPGGA" || f[0] == "GPRMC") << line;
+        const bool gga = f[0] == "GPGGA";
+        const std::int64_t day = c.begin - c.begin % 86400;
+        std::int64_t t = day + std::stoi(f[1].substr(0, 2)) * 3600 + std::stoi(f[1].substr(2, 2)) * 60 +
+                         std::stoi(f[1].substr(4, 2));
+        while (t < previous) t += 86400;
+        if (gga) {
+            EXPECT_TRUE(t > previous) << line;
+            if (t - previous > 1) dropout += t - previous - 1;
+            previous = t;
+            if (damaged) {
+                ++bad_checksums;
+                continue;
+            }
+        } else {
+            EXPECT_EQ(t, previous) << "the RMC follows the GGA of its second: " << line;
+            const std::tm when = civil(t);
+            char dmy[40];
+            std::snprintf(dmy, sizeof dmy, "%02d%02d%02d", when.tm_mday, when.tm_mon + 1, when.tm_year % 100);
+            EXPECT_EQ(f[9], dmy) << line;
+        }
+        if ((gga && f[6] == "0") || (!gga && f[2] == "V")) {
+            ++invalid;
+            continue;
+        }
+        const std::size_t at = gga ? 2 : 3;
+        const double lat = nmea_degrees(f[at], f[at + 1], 2);
+        double lon = nmea_degrees(f[at + 2], f[at + 3], 3);
+        if (lon < 0.0) lon += 360.0;
+        if (!gga || (t - c.begin) % 60 != 0) continue;
+        const Fix& truth = fixes[static_cast<std::size_t>((t - c.begin) / 60)];
+        ASSERT_EQ(truth.t, t);
+        double dlon = lon - truth.lon;
+        if (std::fabs(dlon) > 180.0) dlon -= std::copysign(360.0, dlon);
+        const double metres = std::hypot((lat - truth.lat) * 111120.0, dlon * 111120.0 * std::cos(lat * M_PI / 180.0));
+        if (metres > 1000.0 && metres < 5100.0) ++wild;
+        else worst = std::max(worst, metres);
+    }
+    EXPECT_EQ(previous, last);
+    // One damaged GGA a day, five invalid seconds (GGA and RMC), a dropout
+    // of 150 to 300 s; the wild second falls on a whole minute only by chance.
+    EXPECT_EQ(bad_checksums, days);
+    EXPECT_EQ(invalid, 10 * days);
+    EXPECT_TRUE(dropout >= 150 * days && dropout <= 301 * days) << dropout;
+    EXPECT_LE(wild, days);
+    EXPECT_LT(worst, 15.0) << "metres from the true track";
+}
+
 void check_cruise(const std::string& dir, const Cruise& c) {
     const std::vector<Fix> fixes = check_navigation(dir + "/navigation.nav", c);
     ASSERT_FALSE(fixes.empty());
@@ -378,6 +460,7 @@ void check_cruise(const std::string& dir, const Cruise& c) {
     const std::vector<std::string> cal = lines_of(dir + "/BGM3_calibrations");
     ASSERT_FALSE(cal.empty());
     EXPECT_EQ(cal.back(), "5.000000 856000.00");
+    check_gps(dir + "/gps.nmea", c, fixes);
 }
 
 // The command that made the bundled sample, as its README states it.
@@ -411,7 +494,7 @@ TEST(Gencruise, RegeneratesTheBundledSampleByteForByte) {
 }
 
 TEST(Gencruise, BundledSampleIsValid) {
-    const Cruise c{{}, utc(1996, 9, 10), utc(1996, 9, 11), 0, false};
+    const Cruise c{{}, utc(1996, 9, 10), utc(1996, 9, 11), 0, false, utc(1996, 9, 10, 2)};
     check_cruise(std::string(UNDERWAY_SOURCE_DIR) + "/data/sample", c);
 }
 
@@ -479,6 +562,8 @@ TEST(Gencruise, RefusesBadOptions) {
         {{"--mag-tz", "15"}, "--mag-tz wants hours"},
         {{"--mag-tz", "1.234"}, "--mag-tz wants hours"},
         {{"--files", "nav,wind"}, "unknown file kind \"wind\""},
+        {{"--gps-hours", "0"}, "--gps-hours wants a positive number"},
+        {{"--gps-hours", "-2"}, "--gps-hours wants a positive number"},
         {{"--out", "unused", "--days"}, "--days needs a value"},
         {{"--colour", "red"}, "unknown option --colour"},
         {{"--out", blocker + "/sub"}, "cannot create folder"},
@@ -508,6 +593,53 @@ TEST(Gencruise, UnwritableOutputIsAnError) {
     r = run_program("/bin/sh", o);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("gencruise: write error on"), std::string::npos) << r.err;
+}
+
+TEST(Gencruise, UsageHelpAndVersion) {
+    TempDir dir;
+    RunOptions o;
+    o.cwd = dir.path();
+    RunResult r = run_program(GENCRUISE_PATH, o);
+    EXPECT_EQ(r.status, 2) << "no arguments: a usage error, not a cruise in the current folder";
+    EXPECT_EQ(r.err.rfind("Usage: gencruise [options]\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_file(dir.file("navigation.nav")), "");
+    for (const char* help : {"-h", "--help"}) {
+        r = gencruise({help});
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_EQ(r.out.rfind("Usage: gencruise [options]\n", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("see gencruise(1)"), std::string::npos);
+        EXPECT_NE(r.out.find("--gps-hours"), std::string::npos);
+    }
+    r = gencruise({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "gencruise (underway) " UNDERWAY_VERSION "\n");
+    o.args = {"-h"};
+    o.stdout_path = "/dev/full";
+    r = run_program(GENCRUISE_PATH, o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("write error on standard output"), std::string::npos) << r.err;
+}
+
+TEST(Gencruise, NeverOverwritesWithoutForce) {
+    TempDir dir;
+    const std::vector<std::string> args = {"--days", "0.01", "--out", dir.path()};
+    ASSERT_EQ(gencruise(args).status, 0);
+    const std::string depth = read_file(dir.file("depth.tolts"));
+    dir.write("depth.tolts", "someone's own depth file");
+    std::remove(dir.file("navigation.nav").c_str());
+    RunResult r = gencruise(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot create " + dir.path() + "/depth.tolts: it exists (--force overwrites it)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(dir.file("depth.tolts")), "someone's own depth file");
+    EXPECT_FALSE(std::ifstream(dir.file("navigation.nav")).good()) << "nothing written on refusal";
+    std::vector<std::string> forced = args;
+    forced.push_back("--force");
+    r = gencruise(forced);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(read_file(dir.file("depth.tolts")) == depth);
 }
 
 }  // namespace

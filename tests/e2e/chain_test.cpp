@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "records.h"
 #include "run_program.h"
 
 namespace {
@@ -54,8 +58,41 @@ TEST(Chain, SampleCruiseThroughEveryProgram) {
                          "64 points flagged due to too slow speed\n"),
               std::string::npos)
         << t.out;
-    // The first five magnetics values get a diagnostic line each.
-    EXPECT_EQ(count_lines_starting(t.err, " "), 5u) << t.err;
+    // The first five magnetics values get a diagnostic line each: place, year,
+    // reference field, anomaly. 42924.59 nT at 36.5398 N 26.4707 W is within
+    // 0.02 nT of an independent double-precision synthesis of IGRF-14
+    // interpolated alike (42924.58); the anomaly is (428840 - 429245.9), truncated.
+    EXPECT_EQ(t.err, " 36.5398 -26.4707 2001.00000 42924.59 -405\n"
+                     " 36.5397 -26.4701 2001.00000 42924.49 -414\n"
+                     " 36.5396 -26.4694 2001.00000 42924.39 -433\n"
+                     " 36.5395 -26.4688 2001.00000 42924.29 -412\n"
+                     " 36.5393 -26.4681 2001.00000 42924.19 -411\n");
+
+    // Every value of the merge file, pinned through the sum and count of each
+    // kind: a reference field or anomaly one float step off in a few of the
+    // 8641 magnetics records changes the anomaly sum.
+    {
+        std::ifstream in(dir.file("merge.mrg"), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(bytes.size() % records::merge_reclen, 0u);
+        long long sum[records::merge_values] = {}, count[records::merge_values] = {};
+        for (std::size_t at = 0; at < bytes.size(); at += records::merge_reclen) {
+            const auto* rec = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+            if (records::is_pedigree(rec)) continue;
+            const records::MergeRecord r = records::decode_merge(rec);
+            for (int k = 0; k < records::merge_values; ++k) {
+                if (r.mvalue[k] == records::missing) continue;
+                sum[k] += r.mvalue[k];
+                ++count[k];
+            }
+        }
+        const long long want_sum[] = {797862994, 3677731670, 733808, 1375683345, 692836};
+        const long long want_count[] = {13592, 8641, 8641, 1404, 1340};
+        for (int k = 0; k < records::merge_values; ++k) {
+            EXPECT_EQ(sum[k], want_sum[k]) << "value " << k;
+            EXPECT_EQ(count[k], want_count[k]) << "value " << k;
+        }
+    }
 
     RunOptions summary;
     summary.args = {"-s", dir.file("merge.mrg")};
@@ -78,6 +115,15 @@ TEST(Chain, SampleCruiseThroughEveryProgram) {
     const RunResult c = run_program(MRGLIST_PATH, csv);
     ASSERT_EQ(c.status, 0) << c.err;
     EXPECT_EQ(count_lines_starting(c.out, "1996-09-1"), 21009u);
+    // A few records in full: the first (a fix with depth, magnetics and
+    // gravity, its free-air anomaly cleaned away), one of magnetics alone,
+    // the first with a free-air anomaly, and the last.
+    for (const char* line : {
+             "\n1996-09-10T00:00:00Z,36.5398250,-26.4707100,5153.025,42884.0,-40.5,979809,NaN\n",
+             "\n1996-09-10T00:00:10Z,36.5397050,-26.4700533,NaN,42883.0,-41.4,NaN,NaN\n",
+             "\n1996-09-10T00:01:00Z,36.5390917,-26.4668267,NaN,42885.0,-38.9,979809,12.18\n",
+             "\n1996-09-11T00:00:00Z,35.0796333,-28.2761267,NaN,42250.0,-58.9,979817,12.26\n"})
+        EXPECT_NE(c.out.find(line), std::string::npos) << line;
 
     RunOptions sorvane;
     sorvane.stdin_path = sample + "arvo.met";

@@ -11,8 +11,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "merge_record.h"
-#include "mrglist.h"
+#include "listing.h"
+#include "pedigree_record.h"
+#include "records.h"
+#include "utc.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -39,18 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned char* file = data + 1;
     const std::size_t n = size - 1;
 
-    for (std::size_t at = 0; at + merge_reclen <= n; at += merge_reclen) {
+    constexpr std::size_t reclen = records::merge_reclen;
+    for (std::size_t at = 0; at + reclen <= n; at += reclen) {
         const unsigned char* rec = file + at;
-        if (is_pedigree(rec)) {
-            const PedigreePiece p = split_pedigree(rec);
-            check(p.key.size() + p.text.size() == merge_reclen);
+        if (records::is_pedigree(rec)) {
+            const records::PedigreePiece p =
+                records::split_pedigree(std::string_view(reinterpret_cast<const char*>(rec), reclen));
+            check(p.key.size() + p.text.size() == reclen);
             continue;
         }
-        const MergeRecord r = decode_record(rec);
-        check(iso_time(r.time).size() == 20);
+        const records::MergeRecord r = records::decode_merge(rec);
+        check(records::iso_time(r.time).size() == 20);
         for (const std::int32_t v : r.mvalue) check(!scaled(static_cast<std::int64_t>(v) * 75, 3).empty());
-        const double lat = latitude(r);
-        const double lon = longitude(r);
+        const double lat = records::latitude(r.pos);
+        const double lon = records::longitude(r.pos);
         check(lat == lat && lon == lon);
     }
 

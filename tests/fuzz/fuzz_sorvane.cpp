@@ -6,7 +6,8 @@
 //   3  a code, an instance and a value token given to store_data;
 //   4  a stream of transmission lines decoded by metran_rdln, each followed
 //      by the true wind and the printed fields of the program's data line;
-//   5  a value token read as atof reads it, and a double printed as printf prints it.
+//   5  a value token read as atof reads it, and a double printed as printf prints it;
+//   6  a stream of transmission lines written as the table of sorvane -c.
 // Each part is checked against what it must equal, not only run.
 #include <cctype>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "arvo_table.h"
 #include "arvo_tran.h"
 #include "decimal_value.h"
 #include "metran.h"
@@ -66,6 +68,42 @@ void data_line() {
     check_fixed(heading, 5, 1);
 }
 
+// Every row has the header's cells, a time of its own, and a true wind
+// exactly when all four of its inputs are there; every line read is a row or
+// counted among the faults that give none.
+void check_table(const std::string& text, const table_counts& counts) {
+    std::size_t header_cells = 0;
+    long long rows = -1;   // the header is no row
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        check(end != std::string::npos);
+        std::vector<std::string> cells(1);
+        for (std::size_t i = start; i < end; ++i) {
+            if (text[i] == ',')
+                cells.emplace_back();
+            else
+                cells.back() += text[i];
+        }
+        if (rows < 0) {
+            header_cells = cells.size();
+            check(cells[0] == "time" && cells.back() == "other");
+        } else {
+            check(cells.size() == header_cells);
+            const std::string& t = cells[0];
+            check(t.size() == 20 && t[4] == '-' && t[7] == '-' && t[10] == 'T' && t[13] == ':' && t[16] == ':' &&
+                  t[19] == 'Z');
+            const bool inputs = !cells[1].empty() && !cells[2].empty() && !cells[5].empty() && !cells[6].empty();
+            check(inputs == !cells[3].empty() && inputs == !cells[4].empty());
+            for (std::size_t c = 1; c + 1 < cells.size(); ++c)
+                for (const char ch : cells[c]) check(ch != '"' && ch != ' ' && ch != '=');
+        }
+        ++rows;
+        start = end + 1;
+    }
+    check(rows == counts.rows);
+    check(counts.lines == counts.rows + counts.checksum_failures + counts.bad_times);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     const char* rest = reinterpret_cast<const char*>(data + 1);
     const std::size_t n = size - 1;
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0: {
         // The pieces, newlines put back where they were counted, are the stream.
         const int buffer_size = static_cast<unsigned char>(rest[0]) % 40;
@@ -163,6 +201,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_fixed(value, static_cast<unsigned char>(rest[0]) % 24,
                         static_cast<unsigned char>(rest[1]) % 18);
         }
+        break;
+    }
+    case 6: {
+        std::FILE* f = fmemopen(const_cast<char*>(rest), n, "r");
+        if (f == nullptr) return 0;
+        char* text = nullptr;
+        std::size_t text_size = 0;
+        std::FILE* table = open_memstream(&text, &text_size);
+        const table_counts counts = wind_table(f, table, sink);
+        std::fclose(f);
+        std::fclose(table);
+        check_table(std::string(text, text_size), counts);
+        std::free(text);
         break;
     }
     }

@@ -40,6 +40,7 @@
 #include "mrgdrv.h"
 #include "navtol.h"
 #include "partol.h"
+#include "records.h"
 #include "series.h"
 #include "stop.h"
 #include "units.h"
@@ -136,7 +137,7 @@ void series(int kind, bool first_pass, const std::uint8_t* data, std::size_t siz
 }
 
 std::int32_t be32_at(const std::uint8_t* p) {
-    return get_be32(p);
+    return records::get_be32(p);
 }
 
 void navigation(const std::uint8_t* data, std::size_t size) {
@@ -154,7 +155,7 @@ void navigation(const std::uint8_t* data, std::size_t size) {
     if (::ftruncate(nav_fd, 0) != 0) std::abort();
     if (size > 0 && ::pwrite(nav_fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
     RecordFile nav;
-    if (!nav.open("/proc/self/fd/" + std::to_string(nav_fd), O_RDONLY, nav_reclen)) std::abort();
+    if (!nav.open("/proc/self/fd/" + std::to_string(nav_fd), O_RDONLY, records::nav_reclen)) std::abort();
 
     // One series whose values the merge loop hands over in turn: the pending
     // time stays until a record of that time is built.
@@ -162,7 +163,7 @@ void navigation(const std::uint8_t* data, std::size_t size) {
     std::int32_t ieof = 0;
     try {
         navtol(m, nav, ieof, sink);
-        const std::size_t limit = size / nav_reclen + times.size() + 4;
+        const std::size_t limit = size / records::nav_reclen + times.size() + 4;
         for (std::size_t calls = 0; ieof != 1; ++calls) {
             // Every record uses up a fix or a series value: the merge ends.
             if (calls > limit) __builtin_trap();
@@ -246,7 +247,7 @@ void whole_merge(const std::uint8_t* data, std::size_t size) {
     }
     // The merge file holds whole records whatever ended the run.
     struct stat st {};
-    if (::stat((work + "/m.mrg").c_str(), &st) == 0 && st.st_size % 40 != 0) __builtin_trap();
+    if (::stat((work + "/m.mrg").c_str(), &st) == 0 && st.st_size % records::merge_reclen != 0) __builtin_trap();
     clean_work();
 }
 
@@ -261,13 +262,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (::chdir(work.c_str()) != 0) std::abort();
     std::atexit(remove_folders);
     // Two fixes a minute apart, and a line of each series.
-    unsigned char rec[2][38];
-    for (int i = 0; i < 2; ++i) {
-        std::memset(rec[i], ' ', sizeof rec[i]);
-        put_be32(rec[i] + 8, 978307200 + 60 * i);
-        put_be16(rec[i] + 12, 5400);
-        put_be16(rec[i] + 16, static_cast<std::int16_t>(1200 + i));
-    }
+    unsigned char rec[2][records::nav_reclen];
+    for (int i = 0; i < 2; ++i)
+        records::encode_nav({978307200 + 60 * i, {5400, 0, static_cast<std::int16_t>(1200 + i), 0}}, rec[i]);
     write_file(work + "/nav", rec, sizeof rec);
     const char line[] = "010101x000000  100 000030  101 \n";
     write_file(work + "/dep", line, sizeof line - 1);

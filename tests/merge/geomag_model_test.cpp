@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -311,7 +312,10 @@ TEST_F(Geomag, BadCoefficientFiles) {
          "FATAL ERROR IN CARD    2 OF MODEL  1"},
         {"short card", tiny_header + " 0 1-30000.0\n" + tiny_card2,
          "FATAL ERROR IN CARD    2 OF MODEL  1"},
-        {"no file", "-", "FATAL ERROR:  CANNOT OPEN COEFFICIENT FILE {dir}/igrf2000"},
+        {"no file", "-",
+         "FATAL ERROR:  CANNOT OPEN COEFFICIENT FILE {dir}/igrf2000\n cannot be opened: No such file or directory"},
+        {"a folder", "/",
+         "FATAL ERROR:  CANNOT OPEN COEFFICIENT FILE {dir}/igrf2000\n cannot be opened: Is a directory"},
         {"empty file", "", "FATAL ERROR:  COEFFICIENT FILE {dir}/igrf2000 IS EMPTY"},
         // Chosen for 2001.0 but valid 1990 to 1995: would be chosen again without end.
         {"interval misses the date",
@@ -321,7 +325,10 @@ TEST_F(Geomag, BadCoefficientFiles) {
     for (const auto& c : cases) {
         geomag_reset();
         const TempDir dir;
-        if (c.content != "-") dir.write("igrf2000", c.content);
+        if (c.content == "/")
+            std::filesystem::create_directory(dir.file("igrf2000"));
+        else if (c.content != "-")
+            dir.write("igrf2000", c.content);
         setenv("TOLVARD_MAGFLD", dir.path().c_str(), 1);
         const Outcome o = geomag_at(10.0f, 20.0f, 2001.0f);
         std::string message = c.message;

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr std::int32_t t0 = 978307200;   // 2001-01-01 00:00:00
-constexpr std::int32_t te = 2114380800;  // 2037-01-01 00:00:00
-constexpr std::int32_t M = -999999;
+constexpr std::int32_t te = records::end_of_time;   // 2037-01-01 00:00:00
+constexpr std::int32_t M = records::missing;
 
 const std::string magfld = UNDERWAY_SOURCE_DIR "/data/magfld/";
 
@@ -57,7 +57,7 @@ struct setup {
 };
 
 struct Case {
-    const char* what;
+    std::string what;
     std::function<void(const setup&)> make;
     int status;
     std::string message;                 // a line of standard output, or its start
@@ -67,8 +67,51 @@ struct Case {
 
 const std::string depth_read_error = "depth input file read error...merge aborted\n";
 
-const std::vector<Case>& cases() {
-    static const std::vector<Case> c = {
+// An input that cannot be opened, for each file read: its fixed message, its
+// name as given on the next line, then the system's reason. Nothing is left
+// behind: the merge file created before a series is opened goes again.
+void open_failures(std::vector<Case>& c) {
+    struct Role {
+        const char* keyword;   // nullptr: the navigation file, given first
+        const char* message;
+    };
+    const Role roles[] = {{nullptr, "STOP - cannot open navigation file:"},
+                          {"DEPF", "STOP - cannot open depth data file:"},
+                          {"MAGF", "STOP - cannot open magnetics data file:"},
+                          {"GRVF", "STOP - cannot open gravity data file:"}};
+    struct Way {
+        const char* what;
+        const char* name;
+        bool folder;       // the name is made a folder
+        const char* reason;
+    };
+    const Way ways[] = {{"a missing file", "absent", false, "No such file or directory"},
+                        {"a folder", "folder", true, "Is a directory"},
+                        {"a path through a file", "plain/x", false, "Not a directory"}};
+    for (const Role& role : roles) {
+        for (const Way& way : ways) {
+            std::string name = way.name;
+            std::string message = std::string(role.message) + "\n" + name +
+                                  std::string(80 - name.size(), ' ') + "\n cannot be opened: " +
+                                  way.reason + "\n";
+            c.push_back({std::string(role.message) + " " + way.what,
+                         [role, way](const setup& s) {
+                             write_bytes(s.dir.file("plain"), "a file, not a folder\n");
+                             if (way.folder) ::mkdir(s.dir.file(way.name).c_str(), 0755);
+                             if (role.keyword == nullptr) {
+                                 s.run.args[1] = way.name;
+                             } else {
+                                 s.nav(track());
+                                 s.run.args.insert(s.run.args.end(), {role.keyword, way.name});
+                             }
+                         },
+                         1, message, -1, {}});
+        }
+    }
+}
+
+std::vector<Case> make_cases() {
+    std::vector<Case> c = {
         {"empty navigation file", [](const setup& s) { s.nav({}); },
          1, "STOP - begin date/time not found in nav file\n", 0, {}},
         {"navigation file of pedigree only", [](const setup& s) { s.nav({header_record(), header_record()}); },
@@ -76,8 +119,6 @@ const std::vector<Case>& cases() {
         {"last navigation record cut short: the records before it stay",
          [](const setup& s) { s.nav(track(), std::string(17, ' ')); },
          1, "STOP - smooth navigation file read error\n", 4, {M, M, M, M}},
-        {"navigation file that is a directory", [](const setup& s) { ::mkdir(s.dir.file("nav").c_str(), 0755); },
-         1, "STOP - smooth navigation file read error\n", 0, {}},
         {"navigation file of binary garbage, cut mid-record", [](const setup& s) { write_bytes(s.dir.file("nav"), garbage(1000)); },
          1, "STOP - smooth navigation file read error\n", -2, {}},
         {"binary garbage as a depth series",
@@ -86,9 +127,6 @@ const std::vector<Case>& cases() {
         {"binary garbage as a gravity series",
          [](const setup& s) { s.nav(track()); s.series("GRVF", "grv", garbage(5000)); },
          1, "gravity input file header invalid...merge aborted\n", 0, {}},
-        {"depth series that is a directory",
-         [](const setup& s) { s.nav(track()); ::mkdir(s.dir.file("dep").c_str(), 0755); s.run.args.insert(s.run.args.end(), {"DEPF", "dep"}); },
-         1, depth_read_error, 0, {}},
         {"a data line of 100,000 characters: the columns past 79 are not read",
          [](const setup& s) {
              std::string line = tolts_line("010101", {{0, 0, 30, 100}});
@@ -193,6 +231,12 @@ const std::vector<Case>& cases() {
          },
          1, "", 0, {}},
     };
+    open_failures(c);
+    return c;
+}
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> c = make_cases();
     return c;
 }
 
@@ -225,7 +269,7 @@ TEST(TolvardMalformed, EveryRunEndsWithItsMessageAndAWholeMergeFile) {
         EXPECT_EQ(present, c.data_records != -1) << c.what;
         if (!present) continue;
         const std::string bytes = read_file(d.file("out.mrg"));
-        EXPECT_EQ(bytes.size() % 40, 0u) << c.what;
+        EXPECT_EQ(bytes.size() % records::merge_reclen, 0u) << c.what;
         const merge_file m = decode_merge(bytes);
         ASSERT_GE(m.pedigree.size(), 2u) << c.what;
         EXPECT_EQ(m.pedigree.front().rfind("##FT:  40 tolmrg by tolvard", 0), 0u) << c.what;

@@ -1,6 +1,6 @@
 // Small navigation and merge files for the merge program's tests: navigation
-// fixes written in the file's own 38-byte encoding, merge records decoded
-// from their 40 bytes.
+// fixes written through the records unit's encoding, merge files decoded
+// through it record by record.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bigendian.h"
+#include "records.h"
 
 struct nav_fix {
     std::int32_t time;
@@ -30,16 +30,12 @@ inline nav_fix header_record() { return {0, 0, 0, 0, 0, true}; }
 inline std::string nav_bytes(const std::vector<nav_fix>& fixes) {
     std::string out;
     for (const auto& f : fixes) {
-        unsigned char rec[38];
-        for (auto& c : rec) c = ' ';
+        unsigned char rec[records::nav_reclen];
         if (f.header) {
+            for (auto& c : rec) c = ' ';
             rec[0] = '#';
         } else {
-            put_be32(rec + 8, f.time);
-            put_be16(rec + 12, f.nlatmn);
-            put_be16(rec + 14, f.nlatpm);
-            put_be16(rec + 16, f.nlonmn);
-            put_be16(rec + 18, f.nlonpm);
+            records::encode_nav({f.time, {f.nlatmn, f.nlatpm, f.nlonmn, f.nlonpm}}, rec);
         }
         out.append(reinterpret_cast<const char*>(rec), sizeof rec);
     }
@@ -50,14 +46,15 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A decoded data record with its first 8 bytes (blanks when written).
 struct merge_record {
     std::string commnt;
     std::int32_t time;
     std::int16_t nlatmn, nlatpm, nlonmn, nlonpm;
-    std::int32_t mvalue[5];
+    std::int32_t mvalue[records::merge_values];
 };
 
-// The pedigree lines (40 bytes each, "#" first) and the data records of a merge file.
+// The pedigree records ("#" first) and the data records of a merge file.
 struct merge_file {
     std::vector<std::string> pedigree;
     std::vector<merge_record> data;
@@ -67,23 +64,20 @@ struct merge_file {
 
 inline merge_file decode_merge(const std::string& bytes) {
     merge_file m;
-    const auto n = bytes.size() / 40;
-    m.trailing_bytes = bytes.size() % 40;
+    constexpr std::size_t len = records::merge_reclen;
+    const auto n = bytes.size() / len;
+    m.trailing_bytes = bytes.size() % len;
     for (std::size_t i = 0; i < n; ++i) {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + 40 * i);
-        if (p[0] == '#') {
-            m.pedigree.emplace_back(bytes.substr(40 * i, 40));
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + len * i);
+        if (records::is_pedigree(p)) {
+            m.pedigree.emplace_back(bytes.substr(len * i, len));
             continue;
         }
         if (m.data.empty()) m.first_data_record = static_cast<std::int32_t>(i + 1);
-        merge_record r{};
-        r.commnt = bytes.substr(40 * i, 8);
-        r.time = get_be32(p + 8);
-        r.nlatmn = get_be16(p + 12);
-        r.nlatpm = get_be16(p + 14);
-        r.nlonmn = get_be16(p + 16);
-        r.nlonpm = get_be16(p + 18);
-        for (int k = 0; k < 5; ++k) r.mvalue[k] = get_be32(p + 20 + 4 * k);
+        const records::MergeRecord d = records::decode_merge(p);
+        merge_record r{bytes.substr(len * i, 8), d.time, d.pos.nlatmn, d.pos.nlatpm, d.pos.nlonmn,
+                       d.pos.nlonpm, {}};
+        for (int k = 0; k < records::merge_values; ++k) r.mvalue[k] = d.mvalue[k];
         m.data.push_back(r);
     }
     return m;

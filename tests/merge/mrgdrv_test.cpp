@@ -12,7 +12,7 @@
 namespace {
 
 constexpr std::int32_t t0 = 978307200;   // 2001-01-01 00:00:00
-constexpr std::int32_t M = -999999;
+constexpr std::int32_t M = records::missing;
 
 // A reference field of 45123.4 nT everywhere; remembers where it was asked.
 struct field_call { float xlat, xlon, yrdec; std::int32_t magref; };
@@ -176,11 +176,11 @@ TEST(Mrgdrv, FirstFiveMagneticsValuesAreShownAndSharedTimesShareARecord) {
     EXPECT_TRUE(rf);
 }
 
-// 2114380800 (2037-01-01) is the pending time of a series that is exhausted or
+// records::end_of_time (2037-01-01) is the pending time of a series that is exhausted or
 // not given: no record is made at it for its own sake, and a record of that
 // time takes no value from such a series (nor calls its reader).
 TEST(Mrgdrv, TheExhaustedTimeMatchesNoSeries) {
-    constexpr std::int32_t te = 2114380800;
+    constexpr std::int32_t te = records::end_of_time;
     struct Case {
         const char* what;
         std::vector<std::int32_t> fixes;

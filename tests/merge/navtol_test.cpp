@@ -25,7 +25,7 @@ struct nav_run {
 
     explicit nav_run(const std::vector<nav_fix>& fixes, const std::string& extra = "") {
         write_bytes(dir.file("nav"), nav_bytes(fixes) + extra);
-        EXPECT_TRUE(nav.open(dir.file("nav"), O_RDONLY, 38));
+        EXPECT_TRUE(nav.open(dir.file("nav"), O_RDONLY, records::nav_reclen));
     }
     void first() {
         m.lbegin = 1;
@@ -185,7 +185,7 @@ TEST(Navtol, BeginAndEndTimes) {
     }
 }
 
-// 2114380800 (2037-01-01) is the pending time of an exhausted series, not a
+// records::end_of_time (2037-01-01) is the pending time of an exhausted series, not a
 // series time: with nothing pending the next record is the next fix, and past
 // the end time the merge ends. A record at that time again and again would
 // never end the merge.

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string record(const std::string& s) { return s + std::string(40 - s.size(), ' '); }
+std::string record(const std::string& s) { return s + std::string(records::merge_reclen - s.size(), ' '); }
 
 TEST(Utmstr4, UtcTimeText) {
     struct Case { std::int64_t t; const char* want; };
@@ -23,7 +23,7 @@ TEST(Utmstr4, UtcTimeText) {
         {0, "1970/01/01/0000:00"},
         {978350400, "2001/01/01/1200:00"},
         {951868799, "2000/02/29/2359:59"},
-        {2114380800, "2037/01/01/0000:00"},
+        {records::end_of_time, "2037/01/01/0000:00"},
     };
     for (const auto& c : cases) {
         std::string s;
@@ -53,7 +53,7 @@ TEST(Modtim4, OwnTimeOfALinkAndNothingForAMissingFile) {
 
 // The records of one pedigree line written from record 1 of a fresh file.
 std::vector<std::string> line_records(const std::string& key, const std::string& text,
-                                      std::int32_t irecl = 40) {
+                                      std::int32_t irecl = static_cast<std::int32_t>(records::merge_reclen)) {
     TempDir d;
     RecordFile f;
     EXPECT_TRUE(f.open(d.file("p"), O_RDWR | O_CREAT | O_EXCL, static_cast<std::size_t>(irecl)));
@@ -107,10 +107,10 @@ TEST(Filped, TenRecordsForANavigationFileAlone) {
     const cwd_guard in_dir(d.path());   // no comment.file here
     write_bytes(d.file("nav"), "");
     RecordFile f;
-    ASSERT_TRUE(f.open(d.file("m"), O_RDWR | O_CREAT | O_EXCL, 40));
+    ASSERT_TRUE(f.open(d.file("m"), O_RDWR | O_CREAT | O_EXCL, records::merge_reclen));
     std::int32_t irec = 1;
     ::setenv("USER", "obs", 1);
-    filped(f, irec, 40, "tolvard", d.file("m"), "tolmrg by tolvard", d.file("nav"), "none", "none",
+    filped(f, irec, static_cast<std::int32_t>(records::merge_reclen), "tolvard", d.file("m"), "tolmrg by tolvard", d.file("nav"), "none", "none",
            "none", "comment.file");
     const merge_file m = decode_merge(slurp(d.file("m")));
     EXPECT_EQ(irec, 11);   // the first data record follows
@@ -137,9 +137,9 @@ TEST(Filped, CommentLinesAndTheReferenceFieldLine) {
     const cwd_guard in_dir(d.path());
     d.write("comment.file", "first line\n\n" + std::string(130, 'L') + "\n");
     RecordFile f;
-    ASSERT_TRUE(f.open(d.file("m"), O_RDWR | O_CREAT | O_EXCL, 40));
+    ASSERT_TRUE(f.open(d.file("m"), O_RDWR | O_CREAT | O_EXCL, records::merge_reclen));
     std::int32_t irec = 1;
-    filped(f, irec, 40, "tolvard", "m", "tolmrg by tolvard", "nav", "dep", "none", "grv",
+    filped(f, irec, static_cast<std::int32_t>(records::merge_reclen), "tolvard", "m", "tolmrg by tolvard", "nav", "dep", "none", "grv",
            "comment.file", "IGRF-14 at the date of each value");
     std::vector<std::string> tail;
     const merge_file m = decode_merge(slurp(d.file("m")));
@@ -169,10 +169,10 @@ TEST(Filped, CommentLinesAndTheReferenceFieldLine) {
 TEST(Filped, AFailedWriteStopsNamingTheFile) {
     TempDir d;
     RecordFile f;
-    ASSERT_TRUE(f.open(d.file("m"), O_RDONLY | O_CREAT | O_EXCL, 40));   // cannot be written
+    ASSERT_TRUE(f.open(d.file("m"), O_RDONLY | O_CREAT | O_EXCL, records::merge_reclen));   // cannot be written
     std::int32_t irec = 1;
     captured_stream out;
-    EXPECT_THROW(filped(f, irec, 40, "tolvard", "cruise.mrg", "tolmrg by tolvard", "nav", "none",
+    EXPECT_THROW(filped(f, irec, static_cast<std::int32_t>(records::merge_reclen), "tolvard", "cruise.mrg", "tolmrg by tolvard", "nav", "none",
                         "none", "none", "none", {}, out.get()),
                  Stop);
     EXPECT_EQ(out.text(), "STOP - cannot write the pedigree of merge file: cruise.mrg\n");

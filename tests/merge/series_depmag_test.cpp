@@ -2,6 +2,7 @@
 // hand over, when, what they print, and where they stop the run.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -228,11 +229,17 @@ TEST(SeriesDepth, ReadErrorsStopWithTheLine) {
     EXPECT_EQ(crlf.status, 0);
     EXPECT_EQ(crlf.values.size(), 2u);
 
-    // An unreadable file (a folder) is a read error, not an end of file.
+    // A folder is not opened: there is no line in it to read.
     TempDir dir;
-    mrgcom m;
     series_file s;
-    ASSERT_TRUE(s.open(dir.path()));
+    errno = 0;
+    EXPECT_FALSE(s.open(dir.path()));
+    EXPECT_EQ(errno, EISDIR);
+    // A file that cannot be read (open for writing only) is a read error,
+    // not an end of file.
+    mrgcom m;
+    s.f = std::fopen(dir.file("w").c_str(), "w");
+    ASSERT_NE(s.f, nullptr);
     char* text = nullptr;
     std::size_t size = 0;
     s.out = open_memstream(&text, &size);

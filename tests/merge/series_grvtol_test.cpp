@@ -93,8 +93,6 @@ TEST(SeriesGravity, DefaultHeaderAndValues) {
     EXPECT_EQ(w.status, 0);
     EXPECT_EQ(w.out, "");
     EXPECT_EQ(w.m.nfftyp, 2);
-    EXPECT_EQ(w.s.begin_zero.reading, 855.31f);
-    EXPECT_EQ(w.s.end_zero.month, 10);
     // Total gravity = stored value + 972797; a flagged missing value is passed over.
     const std::vector<Value> want = {
         {jan1_96, 978031, 0},        {jan1_96 + 60, 978031, 1},   {jan1_96 + 180, 971563, 0},
@@ -191,7 +189,6 @@ TEST(SeriesGravity, ReadsTheGravityFiltersOutput) {
     EXPECT_EQ(w.status, 0);
     EXPECT_EQ(w.out, "");
     EXPECT_EQ(w.m.nfftyp, 2);
-    EXPECT_EQ(w.s.begin_zero.reading, 856000.0f);
     const std::int32_t t0 = 1798761060;   // 2026-12-31 23:51:00
     const std::int32_t stored[] = {42975, 44789, 44790, 42974, 40038, 37101, 35285, 35286, 37100,
                                    40038, 42974, 44790, 44790, 42974, 40038, 37100, 35286, 35285,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "records.h"
 #include "timeutil.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr CalsecCase calsec_cases[] = {
     {69, 12, 31, 23, 59, 59, -1},         // before 1970: the 40-year shift
     {50, 1, 1, 0, 0, 0, -631152000},
     {36, 12, 31, 0, 0, 0, 2114294400},
-    {37, 1, 1, 0, 0, 0, 2114380800},      // the time of an exhausted series
+    {37, 1, 1, 0, 0, 0, records::end_of_time},   // the time of an exhausted series
 };
 
 TEST(Calsec, Table) {
@@ -36,7 +37,7 @@ TEST(Calsec, Table) {
     }
 }
 
-TEST(Calsec, WrapsPast2038LikeThe32BitOriginal) {
+TEST(Calsec, WrapsPast2038As32BitIntegers) {
     std::int32_t t = 0;
     calsec(2040, 1, 1, 0, 0, 0, t);   // 2208988800 does not fit: it wraps
     EXPECT_EQ(t, static_cast<std::int32_t>(2208988800u));

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "geomag.h"
 #include "merge_fixture.h"
 #include "run_program.h"
 #include "toward_zero.h"
@@ -15,7 +14,7 @@
 namespace {
 
 constexpr std::int32_t t0 = 978307200;   // 2001-01-01 00:00:00
-constexpr std::int32_t M = -999999;
+constexpr std::int32_t M = records::missing;
 
 const std::string usage_text =
     "usage: tolvard  NAVF nav.file TOLMF tolmrg.file  \n"
@@ -75,7 +74,32 @@ TEST(Tolvard, UsageWithFewerThanFourArguments) {
     EXPECT_FALSE(exists(d.file("TOLMF")));
 }
 
+TEST(Tolvard, HelpAndVersionAloneAnswerWithStatusZero) {
+    TempDir d;
+    const RunResult help = tolvard(d, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: tolvard NAVF nav.file TOLMF tolmrg.file", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("\nsee tolvard(1)\n"), std::string::npos) << help.out;
+    const RunResult version = tolvard(d, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tolvard (underway) " UNDERWAY_VERSION "\n");
+    // Any other single word, or either with more, is the usage with status 1;
+    // an unknown option alone is also named on standard error.
+    struct Case { std::vector<std::string> args; const char* err; };
+    const Case cases[] = {{{"-h"}, "tolvard: unknown option -h\n"},
+                          {{"NAVF"}, ""},
+                          {{"--help", "NAVF"}, ""}};
+    for (const Case& c : cases) {
+        const RunResult r = tolvard(d, c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, usage_text);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 TEST(Tolvard, CommandLineStops) {
+    const std::string absent_reason = " cannot be opened: No such file or directory\n";
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -84,16 +108,16 @@ TEST(Tolvard, CommandLineStops) {
     };
     const Case cases[] = {
         {"absent navigation file", {"NAVF", "absent", "TOLMF", "out.mrg"},
-         "STOP - cannot open navigation file:\n" + name80("absent") + "\n", false},
+         "STOP - cannot open navigation file:\n" + name80("absent") + "\n" + absent_reason, false},
         // A stop after the merge file was created leaves no empty file to block the rerun.
         {"depth file, opened after the merge file", {"NAVF", "nav", "TOLMF", "out.mrg", "DEPF", "absent"},
-         "STOP - cannot open depth data file:\n" + name80("absent") + "\n", false},
+         "STOP - cannot open depth data file:\n" + name80("absent") + "\n" + absent_reason, false},
         {"IGNFLAGS after the merge file", {"NAVF", "nav", "TOLMF", "out.mrg", "IGNFLAGS", "yes"},
          " IGNFLAGS must be on or off!\n", false},
         {"magnetics file", {"NAVF", "nav", "MAGF", "absent", "TOLMF", "out.mrg"},
-         "STOP - cannot open magnetics data file:\n" + name80("absent") + "\n", false},
+         "STOP - cannot open magnetics data file:\n" + name80("absent") + "\n" + absent_reason, false},
         {"gravity file", {"GRVF", "absent", "NAVF", "nav", "TOLMF", "out.mrg"},
-         "STOP - cannot open gravity data file:\n" + name80("absent") + "\n", false},
+         "STOP - cannot open gravity data file:\n" + name80("absent") + "\n" + absent_reason, false},
         {"IGNFLAGS in upper case", {"NAVF", "nav", "IGNFLAGS", "ON", "TOLMF", "out.mrg"},
          " IGNFLAGS must be on or off!\n", false},
         {"MAGREF other than 2001 or date", {"NAVF", "nav", "MAGREF", "2026", "TOLMF", "out.mrg"},
@@ -298,17 +322,20 @@ TEST(Tolvard, MergesEverySeries) {
 
     const merge_file m = decode_merge(read_file(d.file("out.mrg")));
     ASSERT_EQ(m.data.size(), 6u);
-    struct want { std::int32_t dt, nlonpm, depth, total, gravity; bool free_air; };
+    // The anomalies are pinned: the reference field of igrf2000 at 2001.0,
+    // interpolated in the cell 10-11 N 20-21 E, is 34602.41 and 34602.69 nT
+    // at 20.7521 and 20.7563 E, within 0.02 nT of the same interpolation of an
+    // independent double-precision synthesis of IGRF-14 (34602.40, 34602.67);
+    // the anomaly is 450000 - 346024.14 = 103975.86, truncated.
+    struct want { std::int32_t dt, nlonpm, depth, total, anomaly, gravity; bool free_air; };
     const want w[] = {
-        {0, 0, M, M, 978031, true},
-        {30, 1250, 1333, 450000, M, false},
-        {60, 2500, 40, M, 978031, false},     // flagged
-        {90, 3750, M, 450010, M, false},
-        {120, 5000, M, M, 978057, false},     // 26 mGal jump
-        {180, 7500, M, M, 978058, true},
+        {0, 0, M, M, M, 978031, true},
+        {30, 1250, 1333, 450000, 103975, M, false},
+        {60, 2500, 40, M, M, 978031, false},     // flagged
+        {90, 3750, M, 450010, 103983, M, false},
+        {120, 5000, M, M, M, 978057, false},     // 26 mGal jump
+        {180, 7500, M, M, M, 978058, true},
     };
-    // The reference field at the same places, from the same coefficient files.
-    ::setenv("TOLVARD_MAGFLD", UNDERWAY_SOURCE_DIR "/data/magfld/", 1);
     for (std::size_t i = 0; i < std::size(w); ++i) {
         const merge_record& g = m.data[i];
         EXPECT_EQ(g.time, t0 + w[i].dt) << i;
@@ -317,35 +344,41 @@ TEST(Tolvard, MergesEverySeries) {
         EXPECT_EQ(g.nlonpm, w[i].nlonpm) << i;
         EXPECT_EQ(g.mvalue[0], w[i].depth) << i;
         EXPECT_EQ(g.mvalue[1], w[i].total) << i;
+        EXPECT_EQ(g.mvalue[2], w[i].anomaly) << i;
         EXPECT_EQ(g.mvalue[3], w[i].gravity) << i;
         EXPECT_EQ(g.mvalue[4] != M, w[i].free_air) << i;
-        if (w[i].total == M) {
-            EXPECT_EQ(g.mvalue[2], M) << i;
-            continue;
-        }
-        float yrdec = 2001.0f, field = 0.0f;
-        fieldx(10.25f, (1245.0f + static_cast<float>(g.nlonpm) * 0.0001f) / 60.0f, yrdec, field);
-        EXPECT_GT(field, 30000.0f);
-        EXPECT_NEAR(g.mvalue[2], static_cast<float>(g.mvalue[1]) - field * 10.0f, 1.0f) << i;
     }
-    int diag = 0;
-    for (char c : r.err) diag += c == '\n';
-    EXPECT_EQ(diag, 2) << r.err;
+    // One diagnostic line per magnetics value: the place, the year, the field, the anomaly.
+    EXPECT_EQ(r.err, " 10.2500 20.7521 2001.00000 34602.41 103975\n"
+                     " 10.2500 20.7563 2001.00000 34602.69 103983\n");
 }
 
 // A cruise of 2026 merges in both reference-field modes; only "date" follows
 // the field of 2026, and a cruise past 2030 has no field in that mode.
+// The anomalies are pinned. At 30 N 30 W the reference field is 39767.57 nT
+// at 2001.0 and 39196.34 nT at 2026.16394 (day 60 / 366); at 30.0083 and
+// 30.0167 N it is interpolated towards 31 N. Each figure is within 0.01 nT of
+// the same interpolation of an independent double-precision synthesis of IGRF-14.
 TEST(Tolvard, ReferenceFieldModes) {
     const std::int32_t t2026 = 1772323200;   // 2026-03-01 00:00:00
-    struct Case { const char* what; std::int32_t t; const char* yymmdd; const char* magref; bool completes; };
-    const Case cases[] = {
-        {"2026, default", t2026, "260301", nullptr, true},
-        {"2026, 2001 given", t2026, "260301", "2001", true},
-        {"2026, date", t2026, "260301", "date", true},
-        {"2031, default", 1930089600, "310301", nullptr, true},
-        {"2031, date", 1930089600, "310301", "date", false},
+    struct Case {
+        const char* what; std::int32_t t; const char* yymmdd; const char* magref; bool completes;
+        std::int32_t anomaly[3];   // at 0, 30 and 60 s: 30, 30.0083 and 30.0167 N
+        const char* diagnostics;
     };
-    ::setenv("TOLVARD_MAGFLD", UNDERWAY_SOURCE_DIR "/data/magfld/", 1);
+    const char* const at_2001 = " 30.0000 -30.0000 2001.00000 39767.57 52324\n"
+                                " 30.0083 -30.0000 2001.00000 39771.99 52280\n"
+                                " 30.0167 -30.0000 2001.00000 39776.42 52235\n";
+    const Case cases[] = {
+        {"2026, default", t2026, "260301", nullptr, true, {52324, 52280, 52235}, at_2001},
+        {"2026, 2001 given", t2026, "260301", "2001", true, {52324, 52280, 52235}, at_2001},
+        {"2026, date", t2026, "260301", "date", true, {58036, 57992, 57947},
+         " 30.0000 -30.0000 2026.16394 39196.34 58036\n"
+         " 30.0083 -30.0000 2026.16394 39200.80 57992\n"
+         " 30.0167 -30.0000 2026.16394 39205.27 57947\n"},
+        {"2031, default", 1930089600, "310301", nullptr, true, {52324, 52280, 52235}, at_2001},
+        {"2031, date", 1930089600, "310301", "date", false, {}, nullptr},
+    };
     for (const auto& c : cases) {
         TempDir d;
         std::vector<nav_fix> fixes;
@@ -370,23 +403,12 @@ TEST(Tolvard, ReferenceFieldModes) {
         }
         ASSERT_EQ(r.status, 0) << c.what << r.out << r.err;
         ASSERT_EQ(m.data.size(), 4u) << c.what;   // the fixes at 0, 60, 120 s and the value at 30 s
-        const bool by_date = c.magref != nullptr && std::string(c.magref) == "date";
-        for (const auto& g : m.data) {
-            if (g.time == c.t + 120) {
-                EXPECT_EQ(g.mvalue[2], M) << c.what;
-                continue;
-            }
-            fieldx_reset();
-            geomag_reset();
-            // The magnetics reader's decimal year of 1 March: day 60 (not a leap year) / 366.
-            float yrdec = by_date ? (static_cast<float>(c.yymmdd[0] - '0') * 10.0f +
-                                     static_cast<float>(c.yymmdd[1] - '0') + 60.0f / 366.0f) + 2000.0f
-                                  : 2001.0f;
-            float field = 0.0f;
-            const float xlat = (static_cast<float>(g.nlatmn) + static_cast<float>(g.nlatpm) * 0.0001f) / 60.0f - 90.0f;
-            fieldx(xlat, -30.0f, yrdec, field, by_date ? 1 : 0);
-            EXPECT_NEAR(g.mvalue[2], 450000.0f - field * 10.0f, 2.0f) << c.what;
+        for (std::size_t i = 0; i < m.data.size(); ++i) {
+            const auto& g = m.data[i];
+            EXPECT_EQ(g.time, c.t + (i < 3 ? 30 * static_cast<std::int32_t>(i) : 120)) << c.what;
+            EXPECT_EQ(g.mvalue[2], i < 3 ? c.anomaly[i] : M) << c.what << ", record " << i;
         }
+        EXPECT_EQ(r.err, c.diagnostics) << c.what;
     }
 }
 

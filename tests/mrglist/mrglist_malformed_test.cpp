@@ -7,37 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "records.h"
 #include "run_program.h"
 
 namespace {
 
-void put16(std::string& s, std::int16_t v) {
-    const auto u = static_cast<std::uint16_t>(v);
-    s += static_cast<char>(u >> 8);
-    s += static_cast<char>(u & 0xff);
-}
-
-void put32(std::string& s, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((u >> shift) & 0xff);
-}
-
 std::string pedigree_record(const std::string& text) {
     std::string rec = text;
-    rec.resize(40, ' ');
+    rec.resize(records::merge_reclen, ' ');
     return rec;
 }
 
 std::string data_record(std::int32_t time, std::int16_t lat, std::int16_t latp, std::int16_t lon,
                         std::int16_t lonp, std::int32_t value) {
-    std::string s(8, ' ');
-    put32(s, time);
-    put16(s, lat);
-    put16(s, latp);
-    put16(s, lon);
-    put16(s, lonp);
-    for (int i = 0; i < 5; ++i) put32(s, value);
-    return s;
+    records::MergeRecord m;
+    m.time = time;
+    m.pos = {lat, latp, lon, lonp};
+    for (std::int32_t& v : m.mvalue) v = value;
+    unsigned char rec[records::merge_reclen];
+    records::encode_merge(m, rec);
+    return {reinterpret_cast<const char*>(rec), sizeof rec};
 }
 
 const std::string head = pedigree_record("##FT:  40 tolmrg by tolvard") + pedigree_record("##*end FILE PEDIGREE");

@@ -8,36 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "pedigree_record.h"
+#include "records.h"
 #include "run_program.h"
 
 namespace {
 
-constexpr std::int32_t miss = -999999;
-
-void put16(std::string& s, std::int16_t v) {
-    const auto u = static_cast<std::uint16_t>(v);
-    s += static_cast<char>(u >> 8);
-    s += static_cast<char>(u & 0xff);
-}
-
-void put32(std::string& s, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((u >> shift) & 0xff);
-}
+constexpr std::int32_t miss = records::missing;
 
 // One pedigree line as the merge program writes it: key, then as much text as
 // fits, continued in records that repeat the key, the last one blank-filled.
 std::string pedigree(const std::string& key, const std::string& text) {
-    std::string out;
-    const std::size_t per = 40 - key.size();
-    std::size_t from = 0;
-    do {
-        std::string rec = key + text.substr(from, per);
-        rec.resize(40, ' ');
-        out += rec;
-        from += per;
-    } while (from < text.size());
-    return out;
+    return records::pedigree_line(key, text, records::merge_reclen);
 }
 
 struct Rec {
@@ -48,14 +30,13 @@ struct Rec {
 };
 
 std::string record(const Rec& r) {
-    std::string s(8, ' ');
-    put32(s, r.time);
-    put16(s, r.nlatmn);
-    put16(s, r.nlatpm);
-    put16(s, r.nlonmn);
-    put16(s, r.nlonpm);
-    for (const std::int32_t v : r.v) put32(s, v);
-    return s;
+    records::MergeRecord m;
+    m.time = r.time;
+    m.pos = {r.nlatmn, r.nlatpm, r.nlonmn, r.nlonpm};
+    for (int k = 0; k < records::merge_values; ++k) m.mvalue[k] = r.v[k];
+    unsigned char rec[records::merge_reclen];
+    records::encode_merge(m, rec);
+    return {reinterpret_cast<const char*>(rec), sizeof rec};
 }
 
 const Rec records[] = {
@@ -217,6 +198,26 @@ TEST(Mrglist, FileAndCommandLineErrors) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(Mrglist, HelpAndVersionAloneAnswerOnStandardOutput) {
+    const RunResult help = mrglist({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: mrglist [-c] [-s] merge-file\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("see mrglist(1)\n"), std::string::npos) << help.out;
+    const RunResult version = mrglist({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "mrglist (underway) " UNDERWAY_VERSION "\n");
+    // Not alone, they are no answer but an unknown option.
+    const RunResult both = mrglist({"--help", "a.mrg"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.out, "");
+    // The answer that cannot be written is a failure.
+    RunOptions o;
+    o.args = {"--help"};
+    o.stdout_path = "/dev/full";
+    EXPECT_EQ(run_program(MRGLIST_PATH, o).status, 1);
 }
 
 TEST(Mrglist, FailedWriteIsAnError) {

@@ -112,6 +112,14 @@ TEST(Records, PedigreeLinesCutAndJoined) {
     EXPECT_EQ(reader.lines()[1].text, "IGRF at each value's date");
     EXPECT_EQ(reader.lines()[2].key, "##*end");
 
+    // An empty line after a line that fills its record exactly stays a line.
+    PedigreeReader comments;
+    comments.add(pedigree_line("##CM:", std::string(35, 'y'), 40));
+    comments.add(pedigree_line("##CM:", "", 40));
+    ASSERT_EQ(comments.lines().size(), 2u);
+    EXPECT_EQ(comments.lines()[0].text, std::string(35, 'y'));
+    EXPECT_EQ(comments.lines()[1].text, "");
+
     const PedigreePiece p = split_pedigree("##IN1:/data/a:b.nav                     ");
     EXPECT_EQ(p.key, "##IN1:");
 }

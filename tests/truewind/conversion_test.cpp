@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -108,6 +109,40 @@ TEST(SorvaneDecimalValue, ReadsAsAtofOnRandomDecimals) {
             ++failures;
             ADD_FAILURE() << '"' << t << "\" differs from atof";
         }
+    }
+}
+
+// The table reads its cells without a terminator: the same bits as strtod on
+// the same text, for plain decimals and for what std::to_chars writes.
+TEST(SorvaneDecimalNumber, ReadsAsStrtodWithoutTerminator) {
+    std::mt19937_64 random(11);
+    int failures = 0;
+    for (int i = 0; i < 100000 && failures < 10; ++i) {
+        std::string t = random() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 20);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) t += '.';
+            t += static_cast<char>('0' + random() % 10);
+        }
+        // Followed by what stands after a cell in the line, never read.
+        const std::string line = t + ",7";
+        const double got = decimal_number(line.data(), line.data() + t.size());
+        if (!same_double(got, std::strtod(t.c_str(), nullptr))) {
+            ++failures;
+            ADD_FAILURE() << '"' << t << "\" differs from strtod";
+        }
+    }
+    // Beyond a double's range: an infinity, a subnormal or zero, as strtod reads them.
+    const std::string huge = "1" + std::string(400, '0');
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    const std::string subnormal = "0." + std::string(315, '0') + "123";
+    for (const std::string& t : {std::string("1e+05"), std::string("inf"), std::string("-inf"), std::string("nan"),
+                                 std::string("-nan"), std::string("2.2250738585072014e-308"), std::string("5e-324"),
+                                 huge, "-" + huge, tiny, subnormal}) {
+        const std::string line = t + "9";
+        EXPECT_TRUE(same_double(decimal_number(line.data(), line.data() + t.size()), std::strtod(t.c_str(), nullptr)))
+            << t;
     }
 }
 

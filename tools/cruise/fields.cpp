@@ -3,8 +3,7 @@
 // grid, one cell in three holding a cone of smoothed profile
 // h (1 - d^2/R^2)^2, whose top also raises the gravity anomaly (about
 // 0.035 mGal per metre, a Bouguer slab of density contrast 0.8) and adds a
-// magnetised-body anomaly. The main field is a centred dipole:
-// F = B0 sqrt(1 + 3 cos^2 theta), theta the geomagnetic colatitude.
+// magnetised-body anomaly.
 // Normal gravity and the Eotvos term are the formulas the merge program uses.
 #include "fields.h"
 
@@ -64,17 +63,6 @@ double Earth::mag_anomaly_nt(double lat, double lon) const {
     const double s = 0.5 * lat + 0.866 * lon * cosd(lat);
     return 180.0 * sin_det(2.0 * pi * s / 0.31) + 70.0 * sin_det(2.0 * pi * s / 0.13 + 1.1) +
            0.12 * seamounts_m(lat, lon);
-}
-
-double Earth::main_field_nt(double lat, double lon) const {
-    return field_scale_ * dipole_field_nt(lat, lon);
-}
-
-double dipole_field_nt(double lat, double lon) {
-    constexpr double pole_lat = 79.6;
-    constexpr double pole_lon = -71.6;
-    const double c = sind(lat) * sind(pole_lat) + cosd(lat) * cosd(pole_lat) * cosd(lon - pole_lon);
-    return 30000.0 * std::sqrt(1.0 + 3.0 * c * c);
 }
 
 double normal_gravity_mgal(double lat) {

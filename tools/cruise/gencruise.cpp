@@ -1,9 +1,11 @@
 // gencruise: writes one synthetic cruise in the suite's input formats -- the
 // smoothed navigation file, depth and magnetics time series, the raw gravity
 // meter log with its calibration, the meteorological transmissions and the
-// centre-beam depth records -- all from one simulated ship over one synthetic
-// earth. The output depends on the options alone (seed, length, start, region,
-// time zone): no clock, host or path enters the files.
+// centre-beam depth records, and the GPS receiver's log of NMEA sentences --
+// all from one simulated ship over one synthetic earth. The output depends on the options alone (seed, length, start, region,
+// time zone): no clock, host or path enters the files. The generator uses none
+// of the suite's own code (records/, tolts/, the programs and their reference
+// field): the sample it writes is what that code is tested against.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,10 +13,13 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calendar.h"
+#include "igrf.h"
 #include "instruments.h"
 
 using namespace cruise;
@@ -22,7 +27,8 @@ using namespace cruise;
 namespace {
 
 constexpr const char* usage_text =
-    "usage: gencruise [options]\n"
+    "Usage: gencruise [options]\n"
+    "Writes a synthetic cruise in the suite's input formats; see gencruise(1).\n"
     "  --seed N          random seed, 0 or more                 [1]\n"
     "  --days D          cruise length in days, fractions allowed [1]\n"
     "  --start DATE      first fix, YYYY-MM-DD or YYYY-MM-DDThh:mm (UTC),\n"
@@ -31,8 +37,13 @@ constexpr const char* usage_text =
     "  --meridian        sail across the 0/360 degree meridian near the equator\n"
     "                    instead of the North Atlantic box\n"
     "  --mag-tz H        hours the magnetometer clock runs behind UTC [0]\n"
-    "  --files LIST      comma-separated subset of: nav,depth,mag,grav,met,cb,cal [all]\n"
-    "  --help            this text\n";
+    "  --files LIST      comma-separated subset of:\n"
+    "                    nav,depth,mag,grav,met,cb,cal,gps         [all]\n"
+    "  --gps-hours H     hours of GPS log from the first fix, fractions\n"
+    "                    allowed                                [the whole cruise]\n"
+    "  --force           overwrite files that exist (never done without it)\n"
+    "  -h, --help        this text\n"
+    "  --version         the version\n";
 
 struct Options {
     std::uint64_t seed = 1;
@@ -41,7 +52,9 @@ struct Options {
     std::string out = ".";
     bool meridian = false;
     int tz_hundredths = 0;
-    bool nav = true, depth = true, mag = true, grav = true, met = true, cb = true, cal = true;
+    bool nav = true, depth = true, mag = true, grav = true, met = true, cb = true, cal = true, gps = true;
+    std::int64_t gps_seconds = -1;   // -1: the whole cruise
+    bool force = false;
 };
 
 // A decimal number with at most `decimals` places, as an integer count of
@@ -95,7 +108,7 @@ Civil parse_start(std::string_view s) {
 }
 
 void parse_files(std::string_view list, Options& o) {
-    o.nav = o.depth = o.mag = o.grav = o.met = o.cb = o.cal = false;
+    o.nav = o.depth = o.mag = o.grav = o.met = o.cb = o.cal = o.gps = false;
     while (true) {
         const std::size_t comma = list.find(',');
         const std::string_view name = list.substr(0, comma);
@@ -106,8 +119,9 @@ void parse_files(std::string_view list, Options& o) {
         else if (name == "met") o.met = true;
         else if (name == "cb") o.cb = true;
         else if (name == "cal") o.cal = true;
+        else if (name == "gps") o.gps = true;
         else stop("--files: unknown file kind \"" + std::string(name) +
-                  "\" (nav, depth, mag, grav, met, cb, cal)");
+                  "\" (nav, depth, mag, grav, met, cb, cal, gps)");
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
     }
@@ -115,10 +129,16 @@ void parse_files(std::string_view list, Options& o) {
 
 Options parse(int argc, char** argv) {
     Options o;
+    if (argc < 2) {
+        // Writing a whole cruise into the current folder is no default.
+        std::fputs(usage_text, stderr);
+        throw Stop{2};
+    }
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
-        const bool flag = arg == "--meridian" || arg == "--help";
+        const bool flag = arg == "--meridian" || arg == "--help" || arg == "-h" || arg == "--force" ||
+                          arg == "--version";
         if (!flag) {
             const std::size_t eq = arg.find('=');
             if (eq != std::string::npos) {
@@ -130,9 +150,16 @@ Options parse(int argc, char** argv) {
                 stop(arg + " needs a value\n" + usage_text);
             }
         }
-        if (arg == "--help") {
-            std::fputs(usage_text, stdout);
+        if (arg == "--help" || arg == "-h") {
+            if (std::fputs(usage_text, stdout) < 0 || std::fflush(stdout) != 0)
+                stop(std::string("write error on standard output: ") + std::strerror(errno));
             throw Stop{0};
+        } else if (arg == "--version") {
+            if (std::fputs("gencruise (underway) " UNDERWAY_VERSION "\n", stdout) < 0 || std::fflush(stdout) != 0)
+                stop(std::string("write error on standard output: ") + std::strerror(errno));
+            throw Stop{0};
+        } else if (arg == "--force") {
+            o.force = true;
         } else if (arg == "--meridian") {
             o.meridian = true;
         } else if (arg == "--seed") {
@@ -160,6 +187,11 @@ Options parse(int argc, char** argv) {
             o.tz_hundredths = static_cast<int>(*h);
         } else if (arg == "--files") {
             parse_files(value, o);
+        } else if (arg == "--gps-hours") {
+            const auto h = decimal(value, 6);
+            if (!h || *h <= 0) stop("--gps-hours wants a positive number of hours, not \"" + value + "\"");
+            o.gps_seconds = (*h * 3600 + 500000) / 1000000;
+            if (o.gps_seconds < 1) stop("--gps-hours: the GPS log must last at least one second");
         } else {
             stop("unknown option " + arg + "\n" + usage_text);
         }
@@ -197,14 +229,23 @@ int run(int argc, char** argv) {
     const std::string dir = o.out + "/";
 
     const Cruise cruise{o.seed, begin, end, describe(o)};
-    // The two sailing boxes, and the dipole scale that brings the dipole to the
-    // reference field at their centres: about 42750 nT west of the Azores and
-    // 31150 nT in the Gulf of Guinea (the merge program's model at 2001.0).
     const Region region = o.meridian ? Region{-4.0, 2.0, -3.0, 3.0} : Region{34.0, 38.0, -31.0, -25.0};
-    const double centre_lat = (region.lat_lo + region.lat_hi) / 2.0;
-    const double centre_lon = (region.lon_lo + region.lon_hi) / 2.0;
-    const double field = o.meridian ? 31150.0 : 42750.0;
-    const Earth earth(o.seed, field / dipole_field_nt(centre_lat, centre_lon));
+    const Earth earth(o.seed);
+    igrf14();   // the built-in table, read before any file is made
+
+    // Every file is checked before the first is made, so a refusal leaves none behind.
+    const std::pair<bool, const char*> files[] = {
+        {o.nav, "navigation.nav"}, {o.depth, "depth.tolts"}, {o.mag, "magnetics.tolts"},
+        {o.grav, "gravity.log"},   {o.met, "arvo.met"},      {o.cb, "centrebeam.txt"},
+        {o.cal, "BGM3_calibrations"}, {o.gps, "gps.nmea"}};
+    allow_overwrite(o.force);
+    if (!o.force) {
+        for (const auto& [wanted, name] : files) {
+            struct stat st {};
+            if (wanted && lstat((dir + name).c_str(), &st) == 0)
+                stop("cannot create " + dir + name + ": it exists (--force overwrites it)");
+        }
+    }
 
     std::unique_ptr<NavWriter> nav;
     std::unique_ptr<DepthWriter> depth;
@@ -212,6 +253,7 @@ int run(int argc, char** argv) {
     std::unique_ptr<GravLogWriter> grav;
     std::unique_ptr<MetWriter> met;
     std::unique_ptr<CentreBeamWriter> cb;
+    std::unique_ptr<GpsWriter> gps;
     if (o.nav) nav = std::make_unique<NavWriter>(dir + "navigation.nav", "navigation.nav", cruise);
     if (o.depth) depth = std::make_unique<DepthWriter>(dir + "depth.tolts", cruise, earth);
     if (o.mag) mag = std::make_unique<MagWriter>(dir + "magnetics.tolts", cruise, earth, o.tz_hundredths);
@@ -219,6 +261,7 @@ int run(int argc, char** argv) {
     if (o.met) met = std::make_unique<MetWriter>(dir + "arvo.met", cruise);
     if (o.cb) cb = std::make_unique<CentreBeamWriter>(dir + "centrebeam.txt", cruise, earth);
     if (o.cal) write_calibration(dir + "BGM3_calibrations", cruise);
+    if (o.gps) gps = std::make_unique<GpsWriter>(dir + "gps.nmea", cruise, o.gps_seconds < 0 ? end - begin : o.gps_seconds);
 
     Track track(o.seed, region, o.meridian, begin - margin, begin);
     for (std::int64_t t = begin - margin; t <= end + margin; ++t) {
@@ -229,6 +272,7 @@ int run(int argc, char** argv) {
         if (grav) grav->at(t, s);
         if (met) met->at(t, s);
         if (cb) cb->at(t, s);
+        if (gps) gps->at(t, s);
         track.step();
     }
     if (nav) nav->close();
@@ -237,6 +281,7 @@ int run(int argc, char** argv) {
     if (grav) grav->close();
     if (met) met->close();
     if (cb) cb->close();
+    if (gps) gps->close();
     return 0;
 }
 
@@ -247,5 +292,8 @@ int main(int argc, char** argv) {
         return run(argc, argv);
     } catch (const Stop& s) {
         return s.status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gencruise: %s\n", e.what());
+        return 1;
     }
 }

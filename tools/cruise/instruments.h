@@ -23,7 +23,7 @@ struct Cruise {
 
 // Random stream numbers, one per instrument (the track uses 1).
 enum Stream : std::uint64_t {
-    depth_stream = 2, mag_stream = 3, grav_stream = 4, met_stream = 5, cb_stream = 6
+    depth_stream = 2, mag_stream = 3, grav_stream = 4, met_stream = 5, cb_stream = 6, gps_stream = 7
 };
 
 // Smoothed navigation: pedigree records, then a fix every 60 s, 38-byte records.
@@ -138,6 +138,31 @@ private:
     std::int64_t next_ping_;
     std::int32_t ping_ = 0;
     int survey_line_ = 0;
+};
+
+// GPS receiver log: a GGA and an RMC sentence every second for `span`
+// seconds from the first fix, with a receiver error of a few metres that
+// wanders slowly, and in each day of the log the faults a real log shows: a
+// few fixes the receiver marks invalid, a sentence damaged on the line (its
+// checksum no longer fits), a dropout of a few minutes and one wild position.
+class GpsWriter {
+public:
+    GpsWriter(const std::string& path, const Cruise& cruise, std::int64_t span);
+    void at(std::int64_t t, const ShipState& s);
+    void close() { out_.close(); }
+
+private:
+    void plan_day(std::int64_t first, std::int64_t length);
+    void sentence(std::string_view body, bool damage = false);
+    OutFile out_;
+    Cruise cruise_;
+    Prng rng_;
+    std::int64_t end_;
+    std::int64_t day_ = -1;
+    double err_north_ = 0.0, err_east_ = 0.0;   // the slow part of the receiver error, metres
+    std::int64_t invalid_[5] = {};
+    std::int64_t damaged_ = 0, wild_ = 0, dropout_from_ = 0, dropout_to_ = 0;
+    double wild_north_ = 0.0, wild_east_ = 0.0;
 };
 
 // Calibration of the gravity meter: the scale and zero offset the log's counts

@@ -1,11 +1,12 @@
 // Proton magnetometer log as a time series: total field in whole nT every 10 s.
-// Field = main field (scaled dipole) + crustal anomaly + a daily variation of 12 nT
+// Field = main field (the IGRF at the value's own date) + crustal anomaly + a daily variation of 12 nT
 // that follows local solar time + 1.5 nT of noise. The logger's clock may run
 // on a zone time; the file then opens with the time-zone line that declares it
 // ("#%tz" and the hours, fixed point with two decimals, in columns 6-11).
 #include "instruments.h"
 
 #include "detmath.h"
+#include "igrf.h"
 
 namespace cruise {
 
@@ -24,7 +25,7 @@ void MagWriter::at(std::int64_t t, const ShipState& s) {
     const std::int64_t sec_of_day = ((t % 86400) + 86400) % 86400;
     const double solar = static_cast<double>(sec_of_day) / 86400.0 + s.lon / 360.0;
     const double daily = 12.0 * sin_det(2.0 * pi * solar);
-    const double total = earth_.main_field_nt(s.lat, s.lon) + earth_.mag_anomaly_nt(s.lat, s.lon) +
+    const double total = igrf14().total_nt(s.lat, s.lon, decimal_year(t)) + earth_.mag_anomaly_nt(s.lat, s.lon) +
                          daily + 1.5 * rng_.normal();
     lines_.add(t, static_cast<std::int32_t>(nearest(total)));
 }

@@ -1,6 +1,9 @@
 // Checked output files, fixed-point number text, and the stop routine.
 #include "output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -12,7 +15,19 @@ void stop(std::string_view message) {
     throw Stop{1};
 }
 
-OutFile::OutFile(const std::string& path) : f_(std::fopen(path.c_str(), "wb")), path_(path) {
+namespace {
+bool overwrite = false;
+}  // namespace
+
+void allow_overwrite(bool allow) { overwrite = allow; }
+
+OutFile::OutFile(const std::string& path) : f_(nullptr), path_(path) {
+    if (overwrite) {
+        f_ = std::fopen(path.c_str(), "wb");
+    } else {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0 && (f_ = ::fdopen(fd, "wb")) == nullptr) ::close(fd);
+    }
     if (f_ == nullptr) stop("cannot create " + path + ": " + std::strerror(errno));
 }
 

@@ -15,6 +15,10 @@ struct Stop {
 // Writes "gencruise: <message>" to standard error and ends the run.
 [[noreturn]] void stop(std::string_view message);
 
+// Whether OutFile may replace a file that exists (--force); by default it
+// refuses, whatever lies at the path.
+void allow_overwrite(bool allow);
+
 // A file written front to back; closed by the destructor. Every write is
 // checked, and close() reports a failed flush, so a full disk stops the run.
 class OutFile {
