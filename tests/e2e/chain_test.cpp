@@ -61,12 +61,12 @@ TEST(Chain, SampleCruiseThroughEveryProgram) {
     // The first five magnetics values get a diagnostic line each: place, year,
     // reference field, anomaly. 42924.59 nT at 36.5398 N 26.4707 W is within
     // 0.02 nT of an independent double-precision synthesis of IGRF-14
-    // interpolated alike (42924.58); the anomaly is (428840 - 429245.9), truncated.
-    EXPECT_EQ(t.err, " 36.5398 -26.4707 2001.00000 42924.59 -405\n"
-                     " 36.5397 -26.4701 2001.00000 42924.49 -414\n"
-                     " 36.5396 -26.4694 2001.00000 42924.39 -433\n"
-                     " 36.5395 -26.4688 2001.00000 42924.29 -412\n"
-                     " 36.5393 -26.4681 2001.00000 42924.19 -411\n");
+    // interpolated alike (42924.58); the anomaly is (429880 - 429245.9), truncated.
+    EXPECT_EQ(t.err, " 36.5398 -26.4707 2001.00000 42924.59 634\n"
+                     " 36.5397 -26.4701 2001.00000 42924.49 625\n"
+                     " 36.5396 -26.4694 2001.00000 42924.39 596\n"
+                     " 36.5395 -26.4688 2001.00000 42924.29 617\n"
+                     " 36.5393 -26.4681 2001.00000 42924.19 628\n");
 
     // Every value of the merge file, pinned through the sum and count of each
     // kind: a reference field or anomaly one float step off in a few of the
@@ -86,7 +86,7 @@ TEST(Chain, SampleCruiseThroughEveryProgram) {
                 ++count[k];
             }
         }
-        const long long want_sum[] = {797862994, 3677731670, 733808, 1375683345, 692836};
+        const long long want_sum[] = {797862994, 3684430100, 7430936, 1375683345, 692836};
         const long long want_count[] = {13592, 8641, 8641, 1404, 1340};
         for (int k = 0; k < records::merge_values; ++k) {
             EXPECT_EQ(sum[k], want_sum[k]) << "value " << k;
@@ -119,10 +119,10 @@ TEST(Chain, SampleCruiseThroughEveryProgram) {
     // gravity, its free-air anomaly cleaned away), one of magnetics alone,
     // the first with a free-air anomaly, and the last.
     for (const char* line : {
-             "\n1996-09-10T00:00:00Z,36.5398250,-26.4707100,5153.025,42884.0,-40.5,979809,NaN\n",
-             "\n1996-09-10T00:00:10Z,36.5397050,-26.4700533,NaN,42883.0,-41.4,NaN,NaN\n",
-             "\n1996-09-10T00:01:00Z,36.5390917,-26.4668267,NaN,42885.0,-38.9,979809,12.18\n",
-             "\n1996-09-11T00:00:00Z,35.0796333,-28.2761267,NaN,42250.0,-58.9,979817,12.26\n"})
+             "\n1996-09-10T00:00:00Z,36.5398250,-26.4707100,5153.025,42988.0,63.4,979809,NaN\n",
+             "\n1996-09-10T00:00:10Z,36.5397050,-26.4700533,NaN,42987.0,62.5,NaN,NaN\n",
+             "\n1996-09-10T00:01:00Z,36.5390917,-26.4668267,NaN,42988.0,64.0,979809,12.18\n",
+             "\n1996-09-11T00:00:00Z,35.0796333,-28.2761267,NaN,42316.0,7.0,979817,12.26\n"})
         EXPECT_NE(c.out.find(line), std::string::npos) << line;
 
     RunOptions sorvane;

@@ -1,19 +1,17 @@
-// UTC calendar fields of Unix seconds (no leap seconds), by the days-from-civil
-// count of the proleptic Gregorian calendar (Hinnant). Independent of the
-// host's time zone and C library.
+// UTC calendar fields of Unix seconds and back: the suite's one calendar
+// breakdown, from records/ (whose tests pin it against hand-worked dates).
 #pragma once
 
 #include <cstdint>
 
+#include "utc.h"
+
 namespace cruise {
 
-struct Civil {
-    int year, month, day, hour, minute, second;
-};
+using Civil = records::UtcTime;
 
-std::int64_t days_from_civil(int year, int month, int day);
-Civil civil_from_unix(std::int64_t t);
-std::int64_t unix_from_civil(const Civil& c);
-bool valid_date(int year, int month, int day);
+inline Civil civil_from_unix(std::int64_t t) { return records::utc_fields(t); }
+inline std::int64_t unix_from_civil(const Civil& c) { return records::unix_seconds(c); }
+using records::valid_date;
 
 }  // namespace cruise

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "bigendian.h"
+
 namespace cruise {
 
 struct Stop {
@@ -44,18 +46,8 @@ std::string fixed(double value, int decimals, int width);
 // Nearest integer, halves away from zero.
 std::int64_t nearest(double value);
 
-inline void put_be16(unsigned char* p, std::int16_t v) {
-    const auto u = static_cast<std::uint16_t>(v);
-    p[0] = static_cast<unsigned char>(u >> 8);
-    p[1] = static_cast<unsigned char>(u);
-}
-
-inline void put_be32(unsigned char* p, std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    p[0] = static_cast<unsigned char>(u >> 24);
-    p[1] = static_cast<unsigned char>(u >> 16);
-    p[2] = static_cast<unsigned char>(u >> 8);
-    p[3] = static_cast<unsigned char>(u);
-}
+// The big-endian fields of the binary files, from records/.
+using records::put_be16;
+using records::put_be32;
 
 }  // namespace cruise
