@@ -8,16 +8,9 @@
 #include <vector>
 
 #include "run_program.h"
+#include "sorvane_runs.h"
 
 namespace {
-
-std::string transmission(const std::string& body, const std::string& end = "\n") {
-    unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02X", sum);
-    return "$" + body + "*" + digits + end;
-}
 
 const std::string worked_body = "WIMET,010399,093007,12.5,WS1,30.0,WD1,10.0,SP1,90.0,GY1";
 const std::string worked_line = " 9.501944 12.50  30.0  8.45 137.7  5.14  90.0\n";
@@ -37,6 +30,18 @@ int data_lines(const std::string& out) {
     for (const std::string& l : lines_of(out))
         if (l.size() >= 45 && l.find("error") == std::string::npos) ++n;
     return n;
+}
+
+// sorvane with `args` on `input`, or on the file at `stdin_path` when that is
+// set; no input at all comes from /dev/null.
+RunResult run_on(const std::vector<std::string>& args, const std::string& input, const std::string& stdin_path) {
+    RunOptions o;
+    o.args = args;
+    o.timeout_seconds = 30;
+    o.stdin_text = input;
+    o.stdin_path = stdin_path;
+    if (input.empty() && stdin_path.empty()) o.stdin_path = "/dev/null";
+    return run_program(SORVANE_PATH, o);
 }
 
 struct MalformedCase {
@@ -78,12 +83,7 @@ TEST(SorvaneMalformed, EveryRunEndsWithItsStatusAndEveryLineIsAnswered) {
         {"lines of separators only", ",,,,\n$\n*\n\n", "", 0, "", "", 4},
     };
     for (const MalformedCase& c : cases) {
-        RunOptions o;
-        o.timeout_seconds = 30;
-        o.stdin_text = c.input;
-        o.stdin_path = c.stdin_path;
-        if (c.input.empty() && c.stdin_path.empty()) o.stdin_path = "/dev/null";
-        const RunResult r = run_program(SORVANE_PATH, o);
+        const RunResult r = run_on({}, c.input, c.stdin_path);
         EXPECT_FALSE(r.timed_out) << c.name;
         EXPECT_EQ(r.signal, 0) << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
@@ -158,13 +158,7 @@ TEST(SorvaneMalformed, EveryTableRunEndsWithItsSummaryAndWholeRows) {
         {"a line full of values", transmission(dense), "", 0, summary(1, 1, 0, 0, 0, 0, 1), "", dense_other},
     };
     for (const TableCase& c : cases) {
-        RunOptions o;
-        o.args = {"-c"};
-        o.timeout_seconds = 30;
-        o.stdin_text = c.input;
-        o.stdin_path = c.stdin_path;
-        if (c.input.empty() && c.stdin_path.empty()) o.stdin_path = "/dev/null";
-        const RunResult r = run_program(SORVANE_PATH, o);
+        const RunResult r = run_on({"-c"}, c.input, c.stdin_path);
         EXPECT_FALSE(r.timed_out) << c.name;
         EXPECT_EQ(r.signal, 0) << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
