@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "line_checksum.h"
 #include "run_program.h"
 
 namespace {
@@ -59,16 +60,6 @@ std::int64_t be32(const std::string& s, std::size_t at) {
     std::uint32_t u = 0;
     for (int i = 0; i < 4; ++i) u = (u << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
     return static_cast<std::int32_t>(u);
-}
-
-// The checksum a "$...*hh" line should end with: the exclusive or of the bytes
-// between "$" and the "*" at `star`, as two upper-case hex digits.
-std::string checksum_of(const std::string& line, std::size_t star) {
-    unsigned sum = 0;
-    for (std::size_t k = 1; k < star; ++k) sum ^= static_cast<unsigned char>(line[k]);
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return hex;
 }
 
 std::vector<std::string> comma_fields(const std::string& text) {
@@ -307,7 +298,7 @@ void check_met(const std::string& path, const Cruise& c) {
         ASSERT_EQ(line[0], '$') << line;
         const std::size_t star = line.find('*');
         ASSERT_EQ(star, line.size() - 3) << line;
-        EXPECT_EQ(line.substr(star + 1), checksum_of(line, star)) << line;
+        EXPECT_EQ(line.substr(star + 1), line_checksum(line.substr(1, star - 1))) << line;
 
         const std::vector<std::string> tok = comma_fields(line.substr(0, star));
         ASSERT_EQ(tok.size() % 2, 1u) << line;
@@ -404,7 +395,8 @@ void check_gps(const std::string& path, const Cruise& c, const std::vector<Fix>&
         ASSERT_EQ(line[0], '$') << line;
         const std::size_t star = line.find('*');
         ASSERT_EQ(star, line.size() - 3) << line;
-        const bool damaged = line.substr(star + 1) != checksum_of(line, star);   // the time survives the damage
+        // The time survives the damage.
+        const bool damaged = line.substr(star + 1) != line_checksum(line.substr(1, star - 1));
         const std::vector<std::string> f = comma_fields(line.substr(1, star - 1));
         ASSERT_TRUE(f[0] == "GPGGA" || f[0] == "GPRMC") << line;
         const bool gga = f[0] == "GPGGA";

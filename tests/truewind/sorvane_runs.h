@@ -4,18 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#include "line_checksum.h"
 #include "run_program.h"
 
 // A transmission line with its correct checksum, ended by `end`.
 inline std::string transmission(const std::string& body, const std::string& end = "\n") {
-    unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02X", sum);
-    return "$" + body + "*" + digits + end;
+    return "$" + body + "*" + line_checksum(body) + end;
 }
 
 // sorvane run as `empty_input` sets it up (its arguments, where empty input
