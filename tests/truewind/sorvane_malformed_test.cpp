@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ended_lines.h"
 #include "run_program.h"
 #include "sorvane_runs.h"
 
@@ -16,18 +17,9 @@ const std::string worked_body = "WIMET,010399,093007,12.5,WS1,30.0,WD1,10.0,SP1,
 const std::string worked_line = " 9.501944 12.50  30.0  8.45 137.7  5.14  90.0\n";
 const std::string zero_line = " 0.000000  0.00   0.0  0.00   0.0  0.00   0.0\n";
 
-// The messages and data lines of a run, without the closing maximum.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t p = 0;
-    for (std::size_t q; (q = text.find('\n', p)) != std::string::npos; p = q + 1)
-        lines.push_back(text.substr(p, q - p));
-    return lines;
-}
-
 int data_lines(const std::string& out) {
     int n = 0;
-    for (const std::string& l : lines_of(out))
+    for (const std::string& l : ended_lines(out))
         if (l.size() >= 45 && l.find("error") == std::string::npos) ++n;
     return n;
 }
@@ -163,7 +155,7 @@ TEST(SorvaneMalformed, EveryTableRunEndsWithItsSummaryAndWholeRows) {
         EXPECT_EQ(r.signal, 0) << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
 
-        std::vector<std::string> err = lines_of(r.err);
+        std::vector<std::string> err = ended_lines(r.err);
         ASSERT_FALSE(err.empty()) << c.name;
         if (!c.last_err.empty()) {
             EXPECT_EQ(err.back(), c.last_err) << c.name;
@@ -171,7 +163,7 @@ TEST(SorvaneMalformed, EveryTableRunEndsWithItsSummaryAndWholeRows) {
         }
         EXPECT_EQ(err.back(), "sorvane: " + c.summary) << c.name;
 
-        const std::vector<std::string> rows = lines_of(r.out);
+        const std::vector<std::string> rows = ended_lines(r.out);
         ASSERT_FALSE(rows.empty()) << c.name;
         EXPECT_EQ(rows[0].substr(0, 5), "time,") << c.name;
         for (const std::string& row : rows) {
