@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "stop.h"
+#include "text_lines.h"
 #include "utc.h"
 
 namespace mrgreport {
@@ -76,11 +77,8 @@ CentreBeam parse_centrebeam(std::string_view text, const std::string& name) {
     CentreBeam cb;
     cb.name = name;
     long long line_no = 0;
-    for (std::size_t from = 0; from < text.size();) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(from, end - from);
-        from = end + 1;
+    Lines lines(text);
+    for (std::string_view line; lines.next(line);) {
         ++line_no;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const bool rejected = line.size() > 1 && line[0] == '#' && is_digit(line[1]);

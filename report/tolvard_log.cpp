@@ -7,16 +7,11 @@
 #include <charconv>
 
 #include "stop.h"
+#include "text_lines.h"
 
 namespace mrgreport {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 bool is_number(std::string_view s) {
     double v = 0.0;
@@ -33,11 +28,9 @@ CleaningStats parse_tolvard_log(std::string_view text, const std::string& name) 
     stats.name = name;
     int found = 0;
     std::string last_stop;
-    for (std::size_t from = 0; from < text.size();) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = trim(text.substr(from, end - from));
-        from = end + 1;
+    Lines lines(text);
+    for (std::string_view whole; lines.next(whole);) {
+        const std::string_view line = trim(whole);
 
         if (line == "merge complete") stats.merge_complete = true;
         if (line.size() > 28 && line.substr(line.size() - 28) == "very rapidly changing eotvos")

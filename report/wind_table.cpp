@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "stop.h"
+#include "text_lines.h"
 #include "utc.h"
 
 namespace mrgreport {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 std::vector<std::string_view> cells(std::string_view line) {
     std::vector<std::string_view> out;
@@ -78,11 +73,8 @@ WindTable parse_wind_table(std::string_view text, const std::string& name) {
     std::vector<std::string_view> header;
     std::size_t col_time = 0, col_speed = 0, col_dir = 0;
     long long line_no = 0;
-    for (std::size_t from = 0; from < text.size();) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(from, end - from);
-        from = end + 1;
+    Lines lines(text);
+    for (std::string_view line; lines.next(line);) {
         ++line_no;
         if (trim(line).empty()) continue;
         const std::string where = file + ", line " + std::to_string(line_no);

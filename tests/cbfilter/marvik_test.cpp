@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "help_and_version.h"
 #include "run_program.h"
 
 namespace {
@@ -241,27 +242,18 @@ TEST(MarvikCli, SummaryLineWithV) {
 }
 
 TEST(MarvikCli, HelpAndVersion) {
-    RunOptions help;
-    help.args = {"--help"};
-    RunResult r = run_program(MARVIK_PATH, help);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Usage: marvik -t <threshold> -z <filter_size> [-v] [inputfile]");
-    EXPECT_NE(r.out.find("See marvik(1)."), std::string::npos) << r.out;
-
-    RunOptions version;
-    version.args = {"--version"};
-    r = run_program(MARVIK_PATH, version);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string("marvik (underway) ") + UNDERWAY_VERSION + "\n");
+    expect_help_and_version(MARVIK_PATH, "marvik", "Usage: marvik -t <threshold> -z <filter_size> [-v] [inputfile]",
+                            "See marvik(1).");
 
     // Only alone: with other words, --help is an option getopt does not know.
     RunOptions mixed;
     mixed.args = {"--help", "-t", "5", "-z", "3"};
-    r = run_program(MARVIK_PATH, mixed);
+    RunResult r = run_program(MARVIK_PATH, mixed);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
 
+    RunOptions help;
+    help.args = {"--help"};
     help.stdout_path = "/dev/full";
     r = run_program(MARVIK_PATH, help);
     EXPECT_EQ(r.status, 4);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "line_checksum.h"
 #include "run_program.h"
 
 namespace {
@@ -59,6 +60,13 @@ std::int64_t be32(const std::string& s, std::size_t at) {
     std::uint32_t u = 0;
     for (int i = 0; i < 4; ++i) u = (u << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
     return static_cast<std::int32_t>(u);
+}
+
+std::vector<std::string> comma_fields(const std::string& text) {
+    std::vector<std::string> fields;
+    std::istringstream in(text);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields;
 }
 
 RunResult gencruise(const std::vector<std::string>& args) {
@@ -290,15 +298,9 @@ void check_met(const std::string& path, const Cruise& c) {
         ASSERT_EQ(line[0], '$') << line;
         const std::size_t star = line.find('*');
         ASSERT_EQ(star, line.size() - 3) << line;
-        unsigned sum = 0;
-        for (std::size_t k = 1; k < star; ++k) sum ^= static_cast<unsigned char>(line[k]);
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", sum);
-        EXPECT_EQ(line.substr(star + 1), hex) << line;
+        EXPECT_EQ(line.substr(star + 1), line_checksum(line.substr(1, star - 1))) << line;
 
-        std::vector<std::string> tok;
-        std::istringstream in(line.substr(0, star));
-        for (std::string t; std::getline(in, t, ',');) tok.push_back(t);
+        const std::vector<std::string> tok = comma_fields(line.substr(0, star));
         ASSERT_EQ(tok.size() % 2, 1u) << line;
         const std::tm when = civil(c.begin + 17 + 60 * static_cast<std::int64_t>(i));
         char date[40], time[40];
@@ -393,14 +395,9 @@ void check_gps(const std::string& path, const Cruise& c, const std::vector<Fix>&
         ASSERT_EQ(line[0], '$') << line;
         const std::size_t star = line.find('*');
         ASSERT_EQ(star, line.size() - 3) << line;
-        unsigned sum = 0;
-        for (std::size_t k = 1; k < star; ++k) sum ^= static_cast<unsigned char>(line[k]);
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", sum);
-        const bool damaged = line.substr(star + 1) != hex;   // the time survives the damage
-        std::vector<std::string> f;
-        std::istringstream in(line.substr(1, star - 1));
-        for (std::string w; std::getline(in, w, ',');) f.push_back(w);
+        // The time survives the damage.
+        const bool damaged = line.substr(star + 1) != line_checksum(line.substr(1, star - 1));
+        const std::vector<std::string> f = comma_fields(line.substr(1, star - 1));
         ASSERT_TRUE(f[0] == "GPGGA" || f[0] == "GPRMC") << line;
         const bool gga = f[0] == "GPGGA";
         const std::int64_t day = c.begin - c.begin % 86400;

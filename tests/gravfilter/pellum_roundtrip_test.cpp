@@ -10,18 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "ended_lines.h"
 #include "run_program.h"
 #include "tolts_reader.h"
 
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t p = 0;
-    for (std::size_t q; (q = text.find('\n', p)) != std::string::npos; p = q + 1)
-        lines.push_back(text.substr(p, q - p));
-    return lines;
-}
 
 int day_of_year(int year, int month, int day) {
     static const int before[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
@@ -55,7 +48,7 @@ TEST(PellumRoundTrip, TheSeriesReaderReadsWhatPellumWrites) {
     ASSERT_EQ(tolts.status, 0);
     ASSERT_EQ(plain.status, 0);
 
-    const std::vector<std::string> lines = lines_of(tolts.out);
+    const std::vector<std::string> lines = ended_lines(tolts.out);
     ASSERT_GT(lines.size(), 7u);
     // Header: comments up to the meter line, then the two zero readings and the formula.
     std::size_t meter = 0;
@@ -88,7 +81,7 @@ TEST(PellumRoundTrip, TheSeriesReaderReadsWhatPellumWrites) {
 
     // The same samples in mgal: decimal day, raw, filtered = offset + scale * counts.
     std::vector<timed_value> want;
-    for (const std::string& l : lines_of(plain.out)) {
+    for (const std::string& l : ended_lines(plain.out)) {
         double day = 0.0, raw = 0.0, filtered = 0.0;
         ASSERT_EQ(std::sscanf(l.c_str(), "%lf %lf %lf", &day, &raw, &filtered), 3) << l;
         const int doy = static_cast<int>(day);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "import_run.h"
 #include "records.h"
 #include "run_program.h"
 
@@ -68,6 +69,15 @@ std::string gmt_path() {
     return r.out.substr(0, r.out.find('\n'));
 }
 
+// GMT run on the survey files in `folder`, which is its home too.
+RunResult run_gmt(const std::string& gmt, const TempDir& folder, const std::vector<std::string>& args) {
+    RunOptions o;
+    o.args = args;
+    o.cwd = folder.path();
+    o.env = {{"HOME", folder.path()}};
+    return run_program(gmt, o);
+}
+
 class SampleRoundTrip : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -95,6 +105,13 @@ protected:
         delete export_run_;
         delete dir_;
     }
+    // GMT 6 keeps the header rows at the head of the data file: the exported
+    // pair joined that way into `into` (the header file, then the data rows
+    // without their column row).
+    static void write_joined_for_gmt(const TempDir& into) {
+        const std::string data = read_file(dir_->file("SAMPLE1.m77t"));
+        into.write("SAMPLE1.m77t", read_file(dir_->file("SAMPLE1.h77t")) + data.substr(data.find('\n') + 1));
+    }
     static TempDir* dir_;
     static RunResult* export_run_;
 };
@@ -109,9 +126,7 @@ TEST_F(SampleRoundTrip, ImportAndMergeGiveTheOriginalValuesBack) {
                   "\nmgd77export: 64 records carry total gravity without a free-air anomaly: their "
                   "Eotvos correction is unknown, so GRA_OBS, EOTVOS and FREEAIR are left empty\n");
 
-    RunOptions imp;
-    imp.args = {dir_->file("SAMPLE1.m77t"), dir_->file("back")};
-    const RunResult i = run_program(MGD77IMPORT_PATH, imp);
+    const RunResult i = run_mgd77import(dir_->file("SAMPLE1.m77t"), dir_->file("back"));
     ASSERT_EQ(i.status, 0) << i.err;
     EXPECT_NE(i.out.find("21009 rows read\n  navigation.nav   21009 fixes\n"
                          "  depth.tolts      13592 values\n  magnetics.tolts  8641 values\n"
@@ -155,18 +170,12 @@ TEST_F(SampleRoundTrip, GmtReadsTheExportAsMrglistListsTheMerge) {
     ASSERT_EQ(export_run_->status, 0) << export_run_->err;
     const std::string gmt = gmt_path();
     if (gmt.empty()) GTEST_SKIP() << "gmt is not installed";
-    // GMT 6 keeps the header rows at the head of the data file: the pair joined
-    // that way (the header file, then the data rows without their column row).
-    const std::string data = read_file(dir_->file("SAMPLE1.m77t"));
     TempDir gmtdir;
-    gmtdir.write("SAMPLE1.m77t", read_file(dir_->file("SAMPLE1.h77t")) + data.substr(data.find('\n') + 1));
+    write_joined_for_gmt(gmtdir);
 
-    RunOptions list;
-    list.args = {"mgd77list", "SAMPLE1", "-Fatime,lat,lon,depth,mtf1,mag,gobs,eot,faa",
-                 "--FORMAT_FLOAT_OUT=%.10g", "--FORMAT_CLOCK_OUT=hh:mm:ss.xx"};
-    list.cwd = gmtdir.path();
-    list.env = {{"HOME", gmtdir.path()}};
-    const RunResult g = run_program(gmt, list);
+    const RunResult g = run_gmt(gmt, gmtdir,
+                                {"mgd77list", "SAMPLE1", "-Fatime,lat,lon,depth,mtf1,mag,gobs,eot,faa",
+                                 "--FORMAT_FLOAT_OUT=%.10g", "--FORMAT_CLOCK_OUT=hh:mm:ss.xx"});
     ASSERT_EQ(g.status, 0) << g.err;
 
     RunOptions csv;
@@ -219,11 +228,7 @@ TEST_F(SampleRoundTrip, GmtReadsTheExportAsMrglistListsTheMerge) {
         EXPECT_NEAR(number(gf[7]), free_air - gravity + static_cast<double>(normal), 0.005 + 1e-9);
     }
 
-    RunOptions info;
-    info.args = {"mgd77info", "SAMPLE1", "-E"};
-    info.cwd = gmtdir.path();
-    info.env = {{"HOME", gmtdir.path()}};
-    const RunResult in = run_program(gmt, info);
+    const RunResult in = run_gmt(gmt, gmtdir, {"mgd77info", "SAMPLE1", "-E"});
     ASSERT_EQ(in.status, 0) << in.err;
     const auto il = lines_of(in.out);
     ASSERT_EQ(il.size(), 2u) << in.out;
@@ -243,20 +248,13 @@ TEST_F(SampleRoundTrip, GmtFixedColumnFormReadsBackAlike) {
     ASSERT_EQ(export_run_->status, 0) << export_run_->err;
     const std::string gmt = gmt_path();
     if (gmt.empty()) GTEST_SKIP() << "gmt is not installed";
-    const std::string data = read_file(dir_->file("SAMPLE1.m77t"));
     TempDir gmtdir;
-    gmtdir.write("SAMPLE1.m77t", read_file(dir_->file("SAMPLE1.h77t")) + data.substr(data.find('\n') + 1));
-    RunOptions convert;
-    convert.args = {"mgd77convert", "SAMPLE1", "-Fm", "-Ta"};
-    convert.cwd = gmtdir.path();
-    convert.env = {{"HOME", gmtdir.path()}};
-    const RunResult c = run_program(gmt, convert);
+    write_joined_for_gmt(gmtdir);
+    const RunResult c = run_gmt(gmt, gmtdir, {"mgd77convert", "SAMPLE1", "-Fm", "-Ta"});
     ASSERT_EQ(c.status, 0) << c.err;
 
     auto import = [](const std::string& file, const std::string& out) {
-        RunOptions o;
-        o.args = {file, out};
-        const RunResult r = run_program(MGD77IMPORT_PATH, o);
+        const RunResult r = run_mgd77import(file, out);
         EXPECT_EQ(r.status, 0) << r.err;
         return r.out.substr(r.out.find("rows read"));
     };

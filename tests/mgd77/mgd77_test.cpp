@@ -10,6 +10,7 @@
 #include "mgd77.h"
 #include "pedigree_record.h"
 #include "records.h"
+#include "import_run.h"
 #include "run_program.h"
 
 namespace {
@@ -255,9 +256,7 @@ TEST(Mgd77Import, TabFormFixtureByHand) {
         t_row({{0, "FIX1"}, {4, "1"}, {5, "1"}, {9, "50"}}) +                        // no time
         t_row({{0, "FIX1"}, {2, "20010103"}, {3, "0000"}, {4, "0"}, {5, "0"}, {9, "0.2"}});
     dir.write("FIX1.m77t", data);
-    RunOptions o;
-    o.args = {dir.file("FIX1.m77t"), dir.file("out")};
-    const RunResult r = run_program(MGD77IMPORT_PATH, o);
+    const RunResult r = run_mgd77import(dir.file("FIX1.m77t"), dir.file("out"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "mgd77import: " + dir.file("FIX1.m77t") + " (MGD77T, survey FIX1): 7 rows read\n"
                      "  navigation.nav   3 fixes\n"
@@ -322,9 +321,7 @@ TEST(Mgd77Import, FixedColumnFixtureByHand) {
                        "9999999", "+99999");
     TempDir dir;
     dir.write("FIX2.mgd77", file);
-    RunOptions o;
-    o.args = {dir.file("FIX2.mgd77"), dir.file("out")};
-    const RunResult r = run_program(MGD77IMPORT_PATH, o);
+    const RunResult r = run_mgd77import(dir.file("FIX2.mgd77"), dir.file("out"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("(MGD77, survey FIX2): 2 rows read\n  navigation.nav   2 fixes\n"
                          "  depth.tolts      1 values\n  magnetics.tolts  2 values\n"
@@ -355,9 +352,7 @@ TEST(Mgd77Import, HeaderRowsAtTheHeadOfTheDataFileAsGmtKeepsThem) {
     dir.write("GMT1.m77t", header_names + "\n" + header_values + "\n" +
                                t_row({{0, "X"}, {2, "20010101"}, {3, "1200"}, {4, "1"}, {5, "2"},
                                       {13, "45000"}}));
-    RunOptions o;
-    o.args = {dir.file("GMT1.m77t"), dir.file("out")};
-    const RunResult r = run_program(MGD77IMPORT_PATH, o);
+    const RunResult r = run_mgd77import(dir.file("GMT1.m77t"), dir.file("out"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("(MGD77T, survey GMT1): 1 rows read\n"), std::string::npos) << r.out;
     EXPECT_EQ(body(read_file(dir.file("out/magnetics.tolts"))), "010101m12000045000 \n");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_sentence.h"
 #include "fixes.h"
 #include "resample.h"
 
@@ -17,14 +18,6 @@ namespace {
 using navimport::Counts;
 using navimport::Fix;
 using navimport::LogReader;
-
-std::string checked(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex;
-}
 
 // A GGA at hhmmss, latitude 36 N plus `north_m` metres, longitude 28 W.
 std::string gga(const char* hhmmss, double north_m = 0.0, int quality = 1) {

@@ -8,18 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "checked_sentence.h"
 #include "records.h"
 #include "run_program.h"
 
 namespace {
-
-std::string checked(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex;
-}
 
 struct MalformedCase {
     const char* name;

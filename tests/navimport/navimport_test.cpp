@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checked_sentence.h"
 #include "pedigree_record.h"
 #include "records.h"
 #include "run_program.h"
@@ -17,14 +18,6 @@
 namespace {
 
 const std::string sample = UNDERWAY_SOURCE_DIR "/data/sample/";
-
-std::string checked(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex;
-}
 
 struct NavFile {
     std::vector<records::PedigreeLine> pedigree;

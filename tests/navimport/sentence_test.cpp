@@ -7,19 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "checked_sentence.h"
 #include "nmea.h"
 
 namespace {
 
 using navimport::Kind;
-
-std::string checked(const std::string& body, bool lower = false) {
-    unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
-    char hex[4];
-    std::snprintf(hex, sizeof hex, lower ? "%02x" : "%02X", sum);
-    return "$" + body + "*" + hex;
-}
 
 struct Case {
     const char* name;

@@ -7,36 +7,33 @@
 #include <string>
 #include <vector>
 
+#include "ended_lines.h"
 #include "run_program.h"
+#include "sorvane_runs.h"
 
 namespace {
-
-std::string transmission(const std::string& body, const std::string& end = "\n") {
-    unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02X", sum);
-    return "$" + body + "*" + digits + end;
-}
 
 const std::string worked_body = "WIMET,010399,093007,12.5,WS1,30.0,WD1,10.0,SP1,90.0,GY1";
 const std::string worked_line = " 9.501944 12.50  30.0  8.45 137.7  5.14  90.0\n";
 const std::string zero_line = " 0.000000  0.00   0.0  0.00   0.0  0.00   0.0\n";
 
-// The messages and data lines of a run, without the closing maximum.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t p = 0;
-    for (std::size_t q; (q = text.find('\n', p)) != std::string::npos; p = q + 1)
-        lines.push_back(text.substr(p, q - p));
-    return lines;
-}
-
 int data_lines(const std::string& out) {
     int n = 0;
-    for (const std::string& l : lines_of(out))
+    for (const std::string& l : ended_lines(out))
         if (l.size() >= 45 && l.find("error") == std::string::npos) ++n;
     return n;
+}
+
+// sorvane with `args` on `input`, or on the file at `stdin_path` when that is
+// set; no input at all comes from /dev/null.
+RunResult run_on(const std::vector<std::string>& args, const std::string& input, const std::string& stdin_path) {
+    RunOptions o;
+    o.args = args;
+    o.timeout_seconds = 30;
+    o.stdin_text = input;
+    o.stdin_path = stdin_path;
+    if (input.empty() && stdin_path.empty()) o.stdin_path = "/dev/null";
+    return run_program(SORVANE_PATH, o);
 }
 
 struct MalformedCase {
@@ -78,12 +75,7 @@ TEST(SorvaneMalformed, EveryRunEndsWithItsStatusAndEveryLineIsAnswered) {
         {"lines of separators only", ",,,,\n$\n*\n\n", "", 0, "", "", 4},
     };
     for (const MalformedCase& c : cases) {
-        RunOptions o;
-        o.timeout_seconds = 30;
-        o.stdin_text = c.input;
-        o.stdin_path = c.stdin_path;
-        if (c.input.empty() && c.stdin_path.empty()) o.stdin_path = "/dev/null";
-        const RunResult r = run_program(SORVANE_PATH, o);
+        const RunResult r = run_on({}, c.input, c.stdin_path);
         EXPECT_FALSE(r.timed_out) << c.name;
         EXPECT_EQ(r.signal, 0) << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
@@ -158,18 +150,12 @@ TEST(SorvaneMalformed, EveryTableRunEndsWithItsSummaryAndWholeRows) {
         {"a line full of values", transmission(dense), "", 0, summary(1, 1, 0, 0, 0, 0, 1), "", dense_other},
     };
     for (const TableCase& c : cases) {
-        RunOptions o;
-        o.args = {"-c"};
-        o.timeout_seconds = 30;
-        o.stdin_text = c.input;
-        o.stdin_path = c.stdin_path;
-        if (c.input.empty() && c.stdin_path.empty()) o.stdin_path = "/dev/null";
-        const RunResult r = run_program(SORVANE_PATH, o);
+        const RunResult r = run_on({"-c"}, c.input, c.stdin_path);
         EXPECT_FALSE(r.timed_out) << c.name;
         EXPECT_EQ(r.signal, 0) << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
 
-        std::vector<std::string> err = lines_of(r.err);
+        std::vector<std::string> err = ended_lines(r.err);
         ASSERT_FALSE(err.empty()) << c.name;
         if (!c.last_err.empty()) {
             EXPECT_EQ(err.back(), c.last_err) << c.name;
@@ -177,7 +163,7 @@ TEST(SorvaneMalformed, EveryTableRunEndsWithItsSummaryAndWholeRows) {
         }
         EXPECT_EQ(err.back(), "sorvane: " + c.summary) << c.name;
 
-        const std::vector<std::string> rows = lines_of(r.out);
+        const std::vector<std::string> rows = ended_lines(r.out);
         ASSERT_FALSE(rows.empty()) << c.name;
         EXPECT_EQ(rows[0].substr(0, 5), "time,") << c.name;
         for (const std::string& row : rows) {

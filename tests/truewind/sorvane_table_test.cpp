@@ -15,16 +15,9 @@
 #include <vector>
 
 #include "run_program.h"
+#include "sorvane_runs.h"
 
 namespace {
-
-std::string transmission(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02X", sum);
-    return "$" + body + "*" + digits + "\n";
-}
 
 const std::string header =
     "time,rel_speed_ms,rel_dir_deg,true_speed_ms,true_dir_deg,heading_deg,ship_speed_ms,"
@@ -257,18 +250,10 @@ TEST(SorvaneTable, SampleLoadsWithGmtInfo) {
 }
 
 TEST(SorvaneTable, FullOutputDeviceIsAnError) {
-    for (const int lines : {0, 1, 20000}) {
-        std::string input;
-        for (int i = 0; i < lines; ++i) input += transmission("M,010399,120000,5.0,WS1");
-        RunOptions o;
-        o.args = {"-c"};
-        o.stdin_text = input;
-        if (input.empty()) o.stdin_path = "/dev/null";
-        o.stdout_path = "/dev/full";
-        const RunResult r = run_program(SORVANE_PATH, o);
-        EXPECT_EQ(r.status, 1) << lines << " lines";
-        EXPECT_EQ(r.err, "sorvane: cannot write output: No space left on device\n") << lines << " lines";
-    }
+    RunOptions empty_input;
+    empty_input.args = {"-c"};
+    empty_input.stdin_path = "/dev/null";
+    expect_full_output_device_fails(empty_input);
 }
 
 TEST(SorvaneTable, UnreadableInputIsAnError) {

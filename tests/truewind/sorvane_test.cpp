@@ -6,17 +6,9 @@
 #include <string>
 
 #include "run_program.h"
+#include "sorvane_runs.h"
 
 namespace {
-
-// A transmission line with its correct checksum.
-std::string transmission(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02X", sum);
-    return "$" + body + "*" + digits + "\n";
-}
 
 RunResult run_sorvane(const std::string& input) {
     RunOptions o;
@@ -111,16 +103,7 @@ TEST(SorvaneRun, ArgumentsAreIgnored) {
 }
 
 TEST(SorvaneRun, FullOutputDeviceIsAnError) {
-    for (const int lines : {0, 1, 20000}) {
-        std::string input;
-        for (int i = 0; i < lines; ++i) input += transmission("M,010399,120000,5.0,WS1");
-        RunOptions o;
-        o.stdin_text = input;
-        o.stdout_path = "/dev/full";
-        const RunResult r = run_program(SORVANE_PATH, o);
-        EXPECT_EQ(r.status, 1) << lines << " lines";
-        EXPECT_EQ(r.err, "sorvane: cannot write output: No space left on device\n") << lines << " lines";
-    }
+    expect_full_output_device_fails(RunOptions{});
 }
 
 TEST(SorvaneRun, UnreadableInputIsAnError) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "help_and_version.h"
 #include "run_program.h"
 
 namespace {
@@ -88,27 +89,18 @@ TEST(Yesterday, FullDeviceIsAnError) {
 namespace {
 
 TEST(Yesterday, HelpAndVersionAlone) {
-    RunOptions help;
-    help.args = {"--help"};
-    RunResult r = run_program(YESTERDAY_PATH, help);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Usage: yesterday <yyyymmmdd>");
-    EXPECT_NE(r.out.find("See yesterday(1)."), std::string::npos) << r.out;
-
-    RunOptions version;
-    version.args = {"--version"};
-    r = run_program(YESTERDAY_PATH, version);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, std::string("yesterday (underway) ") + UNDERWAY_VERSION + "\n");
+    expect_help_and_version(YESTERDAY_PATH, "yesterday", "Usage: yesterday <yyyymmmdd>", "See yesterday(1).");
 
     // With a second word the count is wrong: the usage line and status 100, as before.
     RunOptions two;
     two.args = {"--help", "1999jan03"};
-    r = run_program(YESTERDAY_PATH, two);
+    RunResult r = run_program(YESTERDAY_PATH, two);
     EXPECT_EQ(r.status, 100);
     EXPECT_EQ(r.out, "Usage: yesterday 99jan03\n");
 
+    RunOptions help, version;
+    help.args = {"--help"};
+    version.args = {"--version"};
     for (RunOptions* o : {&help, &version}) {
         o->stdout_path = "/dev/full";
         r = run_program(YESTERDAY_PATH, *o);
