@@ -11,6 +11,8 @@ import sys
 import tempfile
 import time
 
+from bench_inputs import write_inputs
+
 here = os.path.dirname(os.path.abspath(__file__))
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "build")
 repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -19,13 +21,7 @@ if not os.access(pellum, os.X_OK):
     sys.exit("no pellum in %s (build the pellum target first)" % build)
 
 with tempfile.TemporaryDirectory() as work:
-    log = os.path.join(work, "log")
-    with open(log, "w") as f:
-        subprocess.run([sys.executable, os.path.join(here, "make_log.py"), "399999"], stdout=f,
-                       check=True)
-    cal = os.path.join(work, "cal")
-    with open(cal, "w") as f:
-        f.write("# bench\n5.0 856000.0\n")
+    log, cal = write_inputs(work)
     lines = sum(1 for _ in open(log))
     print("log: %d lines, %d bytes" % (lines, os.path.getsize(log)))
     env = dict(os.environ, PELLUM_CALIBRATION=cal)

@@ -19,6 +19,8 @@ import sys
 import tempfile
 import time
 
+from bench_inputs import write_inputs
+
 here = os.path.dirname(os.path.abspath(__file__))
 ap = argparse.ArgumentParser()
 ap.add_argument("--repeats", type=int, default=15)
@@ -29,13 +31,7 @@ if len(programs) < 2:
     sys.exit("name at least two pellum programs")
 
 with tempfile.TemporaryDirectory() as work:
-    log = os.path.join(work, "log")
-    with open(log, "w") as f:
-        subprocess.run([sys.executable, os.path.join(here, "make_log.py"), "399999"], stdout=f,
-                       check=True)
-    cal = os.path.join(work, "cal")
-    with open(cal, "w") as f:
-        f.write("# bench\n5.0 856000.0\n")
+    log, cal = write_inputs(work)
     env = dict(os.environ, PELLUM_CALIBRATION=cal)
     out = os.path.join(work, "out")
     for label, args in (("-U -F99 -A", ["-U", "-F99", "-A"]), ("-U", ["-U"]), ("plain", [])):
