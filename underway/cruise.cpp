@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "stop.h"
+#include "utc.h"
 
 namespace underway {
 
@@ -127,10 +128,8 @@ void check_value(const KeyRule& rule, const std::string& value, const std::strin
                           std::all_of(value.begin(), value.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
         bool ok = form;
         if (form) {
-            const int y = std::stoi(value.substr(0, 4)), m = std::stoi(value.substr(5, 2)), d = std::stoi(value.substr(8, 2));
-            static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-            const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-            ok = m >= 1 && m <= 12 && d >= 1 && d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+            ok = records::valid_date(std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)),
+                                     std::stoi(value.substr(8, 2)));
         }
         if (!ok) stop(at + std::string(rule.key) + " wants a date YYYY-MM-DD, not \"" + value + "\"");
         break;

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "stop.h"
+#include "tolts_layout.h"
+#include "utc.h"
 
 namespace underway {
 
@@ -156,11 +158,9 @@ std::string own_day_messages(std::string_view messages, const LogDay& day, std::
 }
 
 std::string day_name(std::int64_t day) {
-    const std::time_t t = static_cast<std::time_t>(day * 86400);
-    std::tm tm {};
-    gmtime_r(&t, &tm);
+    const records::UtcTime u = records::utc_fields(day * 86400);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", u.year, u.month, u.day);
     return buf;
 }
 
@@ -191,7 +191,7 @@ SeriesParts cut_series(std::string_view s, const std::string& what) {
             continue;
         }
         in_header = false;
-        if (line == "## end of tolts file.") {
+        if (line == tolts::end_marker) {
             ended = true;
         } else if (line.empty()) {
             continue;   // the blank line before the end line of a series without values
@@ -245,7 +245,7 @@ std::string join_day_series(const std::vector<std::int64_t>& days, const std::ve
     } else {
         for (std::string_view line : kept) joined.append(line).push_back('\n');
     }
-    joined += "## end of tolts file.\n";
+    joined.append(tolts::end_marker).push_back('\n');
     return joined;
 }
 

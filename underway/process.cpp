@@ -31,6 +31,13 @@ private:
     posix_spawn_file_actions_t fa_;
 };
 
+// The exit status of a child as waitpid reported it, or 128 + signal.
+int exit_code(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 255;
+}
+
 }  // namespace
 
 pid_t start_command(const Command& c) {
@@ -73,9 +80,7 @@ int wait_command(pid_t pid) {
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) stop(std::string("waiting for a program: ") + std::strerror(errno));
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return 255;
+    return exit_code(status);
 }
 
 std::vector<int> run_commands(const std::vector<Command>& commands, int jobs, std::map<pid_t, Reaped>& others) {
@@ -94,7 +99,7 @@ std::vector<int> run_commands(const std::vector<Command>& commands, int jobs, st
             if (errno == EINTR) continue;
             stop(std::string("waiting for a program: ") + std::strerror(errno));
         }
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;
+        const int code = exit_code(status);
         const auto it = running.find(pid);
         if (it == running.end()) {
             others[pid] = Reaped{code, std::chrono::steady_clock::now()};

@@ -68,7 +68,7 @@ Options parse_options(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--force") {
             o.force = true;
-        } else if (a == "-j" || a.rfind("-j", 0) == 0) {
+        } else if (a.rfind("-j", 0) == 0) {   // "-j N" or "-jN"
             std::string v = a.size() > 2 ? a.substr(2) : "";
             if (v.empty()) {
                 if (i + 1 >= argc) stop(std::string("-j needs a number of jobs\n") + usage_line);
@@ -202,11 +202,13 @@ public:
 private:
     std::string prog(const std::string& name) const { return bindir_ + "/" + name; }
     std::string in_partial(const std::string& rel) const { return partial_ + "/" + rel; }
-    // Starts a stage's report; false (and the report says why) when it cannot run.
+    // Starts a stage's report; its status is "run" when the stage can run, else
+    // it stays "skipped" and `why` says why.
     StageReport& begin(const std::string& name, const std::string& program, const std::string& missing_input);
     void finish(StageReport& st, std::chrono::steady_clock::time_point t0, int status);
     void fail(StageReport& st, const std::string& why);
     void collect_warnings(const StageReport& st, const std::string& log_rel);
+    std::string summary_text(const std::string& footer) const;
     void write_summary(const std::string& folder, const std::string& footer);
 
     void stage_navimport();
@@ -553,10 +555,14 @@ void Run::stage_mrgreport() {
     st.figures.push_back("report.html");
 }
 
+std::string Run::summary_text(const std::string& footer) const {
+    const std::string header = "underway: survey " + cruise_.get("survey") + ", cruise file " + cruise_name_ + "\n" +
+                               "output folder " + out_ + "\n\n";
+    return format_summary(header, stages_, warnings_, footer);
+}
+
 void Run::write_summary(const std::string& folder, const std::string& footer) {
-    std::string header = "underway: survey " + cruise_.get("survey") + ", cruise file " + cruise_name_ + "\n" +
-                         "output folder " + out_ + "\n\n";
-    const std::string text = format_summary(header, stages_, warnings_, footer);
+    const std::string text = summary_text(footer);
     write_text(folder + "/summary.txt", text);
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
@@ -599,10 +605,7 @@ int Run::go() {
     std::string footer = "\nall stages that ran succeeded in " + fixed(seconds_since(started_), 2) + " s\n";
     if (!merge_.empty() && fs::exists(partial_ + "/report.html", ec)) footer += "report: " + out_ + "/report.html\n";
     footer += "summary: " + out_ + "/summary.txt\n";
-    write_text(partial_ + "/summary.txt", format_summary("underway: survey " + cruise_.get("survey") +
-                                                             ", cruise file " + cruise_name_ + "\noutput folder " +
-                                                             out_ + "\n\n",
-                                                         stages_, warnings_, footer));
+    write_text(partial_ + "/summary.txt", summary_text(footer));
     if (fs::exists(out_, ec)) fs::remove_all(out_);
     if (std::rename(partial_.c_str(), out_.c_str()) != 0)
         stop("cannot rename " + partial_ + " to " + out_ + ": " + std::strerror(errno));

@@ -54,6 +54,9 @@ void expect_days_join_to_one_run(const TempDir& dir, const std::string& log_name
         for (std::size_t p = one.err.find(message); p != std::string::npos; p = one.err.find(message, p + 1)) ++n;
         if (n > 0) {
             EXPECT_NE(summary.find("  " + std::to_string(n) + " " + kind), std::string::npos) << kind << "\n" << summary;
+        } else {
+            // An event the one run never printed must not appear from a day's margin either.
+            EXPECT_EQ(summary.find(" " + std::string(kind)), std::string::npos) << kind << "\n" << summary;
         }
     }
     EXPECT_EQ(joined.size(), one.out.size());
