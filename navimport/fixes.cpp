@@ -22,10 +22,6 @@ constexpr std::int64_t half_day_ms = 43200000;
 constexpr std::int64_t stale_ms = 60000;   // a fix older than this no longer vouches alone
 constexpr double knot_m_per_s = 1852.0 / 3600.0;
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
-
 // The time of day `tod_ms` on the day that puts it within 12 hours of `ref_ms`.
 std::int64_t nearest(std::int64_t ref_ms, std::int32_t tod_ms) {
     std::int64_t t = floor_div(ref_ms, day_ms) * day_ms + tod_ms;
@@ -37,6 +33,10 @@ std::int64_t nearest(std::int64_t ref_ms, std::int32_t tod_ms) {
 std::int64_t own_time(const Event& e) { return static_cast<std::int64_t>(e.day) * day_ms + e.tod_ms; }
 
 }  // namespace
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
 
 void LogReader::line(std::string_view text) {
     ++counts_.lines;

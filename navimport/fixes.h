@@ -75,4 +75,8 @@ std::vector<Fix> select_fixes(const std::vector<Event>& events, double max_knots
 // Great-circle distance in metres (sphere of 6371 km).
 double distance_m(double lat1, double lon1, double lat2, double lon2);
 
+// a / b rounded toward minus infinity, so that times before 1970 fall on
+// their own day or second.
+std::int64_t floor_div(std::int64_t a, std::int64_t b);
+
 }  // namespace navimport

@@ -274,7 +274,7 @@ std::string pedigree(const Options& o, const std::string& program, std::int64_t 
 }
 
 std::string iso_ms(std::int64_t t_ms) {
-    return records::iso_time(t_ms >= 0 ? t_ms / 1000 : -((-t_ms + 999) / 1000));
+    return records::iso_time(floor_div(t_ms, 1000));
 }
 
 std::string summary(const Counts& c, const std::vector<Gap>& g, std::size_t written) {

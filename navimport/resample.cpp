@@ -39,10 +39,6 @@ std::vector<Stretch> stretches(const std::vector<Fix>& fixes, std::int64_t limit
     return out;
 }
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
-
 records::NavRecord record(std::int64_t t_s, double lat, double lon) {
     lat = std::clamp(lat, -90.0, 90.0);
     return {static_cast<std::int32_t>(t_s), records::encode_position(lat, wrap(lon))};

@@ -2,10 +2,12 @@
 // smoothed navigation file, depth and magnetics time series, the raw gravity
 // meter log with its calibration, the meteorological transmissions and the
 // centre-beam depth records, and the GPS receiver's log of NMEA sentences --
-// all from one simulated ship over one synthetic earth. The output depends on the options alone (seed, length, start, region,
-// time zone): no clock, host or path enters the files. The generator uses none
-// of the suite's own code (records/, tolts/, the programs and their reference
-// field): the sample it writes is what that code is tested against.
+// all from one simulated ship over one synthetic earth. The output depends on
+// the options alone (seed, length, start, region, time zone): no clock, host
+// or path enters the files. The generator uses none of the programs' code
+// (tolts/, the program folders, their reference field): the sample it writes
+// is what that code is tested against. From records/ it takes only the
+// big-endian field helpers and the UTC calendar.
 #include <sys/stat.h>
 
 #include <cerrno>
