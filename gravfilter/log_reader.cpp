@@ -23,16 +23,17 @@ namespace {
 // Lines read at most, whatever the window.
 constexpr int max_lines = 4000000;
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
 // Splits a log line at white space into at most three fields of at most 79
 // characters; the rest of a longer field is dropped, never read as a field.
 void split_fields(const char* line, char fields[3][80]) {
     const char* p = line;
     for (int f = 0; f < 3; ++f) {
-        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+        while (is_blank(*p)) ++p;
         if (*p == '\0') return;
         int k = 0;
-        while (*p != '\0' && !(*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' ||
-                               *p == '\f')) {
+        while (*p != '\0' && !is_blank(*p)) {
             if (k < 79) fields[f][k++] = *p;
             ++p;
         }

@@ -4,6 +4,8 @@
 // not exist gives no time at all: the table never shows a made-up date.
 #include "table_time.h"
 
+#include "utc.h"
+
 namespace {
 
 // The number of a token of one to six digits, ending at its terminator or,
@@ -22,12 +24,6 @@ long six_digits(const char* token, bool star_ends) {
     return number;
 }
 
-int days_in_month(int month, int year) {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
 char* two(char* p, int value) {
     p[0] = static_cast<char>('0' + value / 10);
     p[1] = static_cast<char>('0' + value % 10);
@@ -43,7 +39,7 @@ bool table_date(const char* token, line_time& t) {
     t.month = static_cast<int>(date / 100 % 100);
     const int yy = static_cast<int>(date % 100);
     t.year = yy > 90 ? 1900 + yy : 2000 + yy;
-    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= days_in_month(t.month, t.year);
+    return records::valid_date(t.year, t.month, t.day);
 }
 
 bool table_clock(const char* token, line_time& t) {
