@@ -74,9 +74,10 @@ void write_new_file(const std::string& path, std::initializer_list<std::string_v
 }
 
 void publish(const std::string& tmp, const std::string& path, TempFiles& temps) {
-    if (link(tmp.c_str(), path.c_str()) != 0)
-        stop("cannot write " + path + ": " + std::strerror(errno) +
-             (errno == EEXIST ? " (it is not overwritten)" : ""));
+    if (link(tmp.c_str(), path.c_str()) != 0) {
+        const int e = errno;   // the message's own allocations may not clobber it first
+        stop("cannot write " + path + ": " + std::strerror(e) + (e == EEXIST ? " (it is not overwritten)" : ""));
+    }
     temps.add_file(path);
     if (unlink(tmp.c_str()) == 0) temps.forget_file(tmp);
 }

@@ -24,13 +24,20 @@ void check_series(const mgd77::SeriesText& s, long long values) {
         check(values == 0);
         return;
     }
+    // Data lines: a 7-column tag, then 12 columns per value; the end marker last.
     std::size_t from = 0;
+    long long groups = 0;
     while (from < s.body.size()) {
         const std::size_t nl = s.body.find('\n', from);
         check(nl != std::string::npos);
         check(nl - from <= 79);
+        if (s.body[from] != '#') {
+            check(nl - from > 7 && (nl - from - 7) % 12 == 0);
+            groups += static_cast<long long>((nl - from - 7) / 12);
+        }
         from = nl + 1;
     }
+    check(groups == values);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "help_and_version.h"
 #include "mgd77.h"
 #include "pedigree_record.h"
 #include "records.h"
@@ -359,19 +361,10 @@ TEST(Mgd77Import, HeaderRowsAtTheHeadOfTheDataFileAsGmtKeepsThem) {
 }
 
 TEST(Mgd77Programs, HelpVersionAndFailedOutput) {
-    for (const auto& [path, name] : {std::pair{MGD77EXPORT_PATH, "mgd77export"},
-                                     std::pair{MGD77IMPORT_PATH, "mgd77import"}}) {
-        RunOptions help;
-        help.args = {"--help"};
-        const RunResult h = run_program(path, help);
-        EXPECT_EQ(h.status, 0);
-        EXPECT_EQ(h.out.rfind(std::string("Usage: ") + name + " ", 0), 0u) << h.out;
-        EXPECT_NE(h.out.find(std::string("see ") + name + "(1)"), std::string::npos) << h.out;
-        RunOptions version;
-        version.args = {"--version"};
-        const RunResult v = run_program(path, version);
-        EXPECT_EQ(v.status, 0);
-        EXPECT_EQ(v.out, std::string(name) + " (underway) " UNDERWAY_VERSION "\n");
+    for (const auto& [path, name, usage] :
+         {std::tuple{MGD77EXPORT_PATH, "mgd77export", "Usage: mgd77export merge-file SURVEY_ID [OUTDIR]"},
+          std::tuple{MGD77IMPORT_PATH, "mgd77import", "Usage: mgd77import cruise-file OUTDIR"}}) {
+        expect_help_and_version(path, name, usage, std::string("see ") + name + "(1)");
         RunOptions none;
         const RunResult n = run_program(path, none);
         EXPECT_EQ(n.status, 2);

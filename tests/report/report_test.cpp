@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "help_and_version.h"
 #include "report_fixture.h"
 #include "run_program.h"
 
@@ -417,16 +418,11 @@ TEST(Mrgreport, ReplacesAnExistingReportOnlyWithF) {
 }
 
 TEST(Mrgreport, HelpAndVersion) {
+    expect_help_and_version(MRGREPORT_PATH, "mrgreport",
+                            "Usage: mrgreport [-f] [-t title] [-l tolvard-output] [-w sorvane-table] [-d marvik-output]",
+                            "see mrgreport(1)");
     RunOptions o;
-    o.args = {"--help"};
-    RunResult r = run_program(MRGREPORT_PATH, o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("Usage: mrgreport ", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("see mrgreport(1)"), std::string::npos);
-    o.args = {"--version"};
-    r = run_program(MRGREPORT_PATH, o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "mrgreport (underway) " UNDERWAY_VERSION "\n");
+    RunResult r;
     // A failed write of the answer is an error, not success.
     for (const char* arg : {"--help", "--version"}) {
         o.args = {arg};
