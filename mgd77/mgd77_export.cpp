@@ -99,9 +99,7 @@ MergeExport export_rows(std::string_view image, const std::string& name,
                  " is a pedigree record after the data records; the file is damaged");
         const records::MergeRecord r = records::decode_merge(rec);
         const records::Position& pos = r.pos;
-        if (pos.nlatmn < 0 || pos.nlatmn > 10800 || pos.nlatpm < 0 || pos.nlatpm > 9999 ||
-            (pos.nlatmn == 10800 && pos.nlatpm != 0) || pos.nlonmn < 0 || pos.nlonmn > 21599 ||
-            pos.nlonpm < 0 || pos.nlonpm > 9999)
+        if (!records::valid_position(pos))
             stop(name + ": record " + std::to_string(recno) + " holds no position (minutes " +
                  std::to_string(pos.nlatmn) + " " + std::to_string(pos.nlatpm) + " " +
                  std::to_string(pos.nlonmn) + " " + std::to_string(pos.nlonpm) +

@@ -40,6 +40,12 @@ double longitude(const Position& p) {
     return lon > 180.0 ? lon - 360.0 : lon;
 }
 
+bool valid_position(const Position& p) {
+    return p.nlatmn >= 0 && p.nlatmn <= 10800 && p.nlatpm >= 0 && p.nlatpm <= 9999 &&
+           !(p.nlatmn == 10800 && p.nlatpm != 0) && p.nlonmn >= 0 && p.nlonmn <= 21599 &&
+           p.nlonpm >= 0 && p.nlonpm <= 9999;
+}
+
 Position encode_position(double lat, double lon) {
     std::int32_t latmn = 0, latpm = 0, lonmn = 0, lonpm = 0;
     split_minutes((lat + 90.0) * 60.0, latmn, latpm);

@@ -47,6 +47,11 @@ struct Position {
 double latitude(const Position& p);
 double longitude(const Position& p);
 
+// Whether the four fields encode a position on the globe: latitude minutes
+// 0..10800 (10800 only with no fraction), longitude minutes 0..21599, each
+// fraction 0..9999. A reader meets anything else only in a damaged file.
+bool valid_position(const Position& p);
+
 // The encoding of a position given in degrees (longitude in any turn), each
 // minute's fraction rounded to the nearest 0.0001 minute.
 Position encode_position(double lat, double lon);

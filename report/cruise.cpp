@@ -98,9 +98,7 @@ Cruise decode_cruise(std::string_view bytes, const std::string& name) {
         if (records::is_pedigree(r)) stop(where + ": a pedigree record after the data records");
         const records::MergeRecord m = records::decode_merge(r);
         const records::Position& p = m.pos;
-        if (p.nlatmn < 0 || p.nlatmn > 10800 || p.nlatpm < 0 || p.nlatpm > 9999 ||
-            (p.nlatmn == 10800 && p.nlatpm != 0) || p.nlonmn < 0 || p.nlonmn > 21599 || p.nlonpm < 0 ||
-            p.nlonpm > 9999)
+        if (!records::valid_position(p))
             stop(where + ": the position is out of range (" + std::to_string(p.nlatmn) + " " +
                  std::to_string(p.nlatpm) + " " + std::to_string(p.nlonmn) + " " + std::to_string(p.nlonpm) +
                  "): the file is damaged or no merge file");

@@ -64,6 +64,23 @@ TEST(Records, PositionEncoding) {
     }
 }
 
+TEST(Records, ValidPositions) {
+    struct Case {
+        Position p;
+        bool valid;
+    } const cases[] = {
+        {{0, 0, 0, 0}, true},           {{10800, 0, 21599, 9999}, true},
+        {{10800, 1, 0, 0}, false},      {{10801, 0, 0, 0}, false},
+        {{-1, 0, 0, 0}, false},         {{5400, 10000, 0, 0}, false},
+        {{5400, -1, 0, 0}, false},      {{5400, 0, 21600, 0}, false},
+        {{5400, 0, -1, 0}, false},      {{5400, 0, 0, 10000}, false},
+        {{5400, 0, 0, -1}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(valid_position(c.p), c.valid)
+            << c.p.nlatmn << " " << c.p.nlatpm << " " << c.p.nlonmn << " " << c.p.nlonpm;
+}
+
 TEST(Records, UtcCalendar) {
     struct Case {
         std::int64_t t;
